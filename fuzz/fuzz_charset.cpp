@@ -1,16 +1,42 @@
-// UTF-8 to GBK and back over arbitrary bytes: no crash; valid GBK output always converts back.
+// UTF-8 to GBK and back over arbitrary bytes: no crash, and GBK the program made itself always survives
+// the trip to UTF-8 and back unchanged (a name shown in a widget and read back must be the same bytes).
 #include "collect/charset.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
+
+namespace {
+
+void printHex(const char* label, std::string_view bytes)
+{
+    std::fprintf(stderr, "%s:", label);
+    for (const char c : bytes)
+        std::fprintf(stderr, " %02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    std::fprintf(stderr, "\n");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using corvelle::collect::gbkToUtf8;
+    using corvelle::collect::utf8ToGbk;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string gbk = corvelle::collect::utf8ToGbk(bytes);
-    (void)corvelle::collect::gbkToUtf8(gbk);
-    (void)corvelle::collect::gbkToUtf8(bytes);
+    const std::string gbk = utf8ToGbk(bytes);
+    const std::string utf8 = gbkToUtf8(gbk);
+    const std::string back = utf8ToGbk(utf8);
+    if (back != gbk) {
+        printHex("input", bytes);
+        printHex("gbk  ", gbk);
+        printHex("utf-8", utf8);
+        printHex("back ", back);
+        std::abort();
+    }
+    (void)gbkToUtf8(bytes);
     (void)corvelle::collect::convertCharset(bytes, "utf-8", "gb2312");
     return 0;
 }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -306,6 +308,21 @@ bool hasSound(const std::filesystem::path& rawFile)
     return false;
 }
 
+// Whether a descriptor of this process refers to file; nothing where the system does not tell.
+std::optional<bool> openInThisProcess(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(file, error);
+    std::filesystem::directory_iterator descriptors("/proc/self/fd", error);
+    if (error)
+        return std::nullopt;
+    for (const auto& descriptor : descriptors) {
+        if (std::filesystem::read_symlink(descriptor.path(), error) == target)
+            return true;
+    }
+    return false;
+}
+
 TEST(FluidSynthTunePlayer, PlaysInTheBackgroundAndStopsOnRequest)
 {
     // FluidSynth's "file" driver stands in for a sound card: it pulls samples like a device does.
@@ -317,11 +334,15 @@ TEST(FluidSynthTunePlayer, PlaysInTheBackgroundAndStopsOnRequest)
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(output) && hasSound(output); }))
         << "the player produced no sound";
     EXPECT_FALSE(player.waitUntilIdle(0)) << "a 37-second tune is still playing";
+    const std::optional<bool> openWhilePlaying = openInThisProcess(output);
+    EXPECT_NE(openWhilePlaying, std::optional<bool>(false)) << "the driver writes through no open file";
     player.stop();
     ASSERT_TRUE(player.waitUntilIdle(10000)) << "stop did not end the tune";
-    auto sizeAfterStop = std::filesystem::file_size(output);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(std::filesystem::file_size(output), sizeAfterStop) << "samples still written after stop";
+    // Idle means the device is closed: the driver has let go of its file, so nothing more can be written.
+    const std::optional<bool> open = openInThisProcess(output);
+    if (!open.has_value())
+        GTEST_SKIP() << "no /proc/self/fd to look at open files";
+    EXPECT_FALSE(*open) << "the driver still holds its output file after stop";
 }
 
 TEST(FluidSynthTunePlayer, StaysSilentWithoutDeviceOrSoundFont)

@@ -1,11 +1,13 @@
 // Test doubles and fixture data for the analysis session: a UI thread made of a plain thread draining
-// a queue, a display that records what reaches it, and a small fund site served over real HTTP.
+// a queue, one the test drains by hand, a display that records what reaches it, and a small fund site
+// served over real HTTP.
 #pragma once
 
 #include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/ui_ports.h"
 #include "tests/support/decimal_comma_locale.h"
+#include "tests/support/manual_dispatcher.h"
 #include "tests/support/test_server.h"
 
 #include <algorithm>
@@ -111,7 +113,11 @@ private:
 // appended twice since the last clear (two refills mixed), more rows than any table had.
 class RecordingDisplay final : public collect::ResultsDisplay {
 public:
-    explicit RecordingDisplay(const PlainThreadDispatcher& ui) : m_ui(ui) {}
+    explicit RecordingDisplay(const PlainThreadDispatcher& ui)
+        : m_onUiThread([&ui] { return ui.onUiThread(); })
+    {
+    }
+    explicit RecordingDisplay(const ManualDispatcher& ui) : m_onUiThread([&ui] { return ui.onUiThread(); }) {}
 
     void clearRows() override
     {
@@ -150,11 +156,11 @@ public:
 private:
     void noteThread()
     {
-        if (!m_ui.onUiThread())
+        if (!m_onUiThread())
             calledOffUiThread = true;
     }
 
-    const PlainThreadDispatcher& m_ui;
+    std::function<bool()> m_onUiThread;
 };
 
 // One holding row of a fixture fund page.
@@ -195,11 +201,18 @@ inline std::string quoteReply(const std::string& price)
 // The fixture fund site: fund pages, stock pages and the quote service on one real HTTP server.
 // Funds 481010, 002264 and abcdef (six letters) overlap; 110011 holds ten stocks no other fund holds;
 // 000404 has no page; 519999 has no stock table.
-// A fixed delay before every answer makes a slow server.
+// A fixed delay before every answer makes a slow server. Routes given as firstRoutes (path pattern and
+// handler) come before the site's own, so they can take over a fund's page, for example to hold it.
 class FixtureFundSite {
 public:
-    explicit FixtureFundSite(std::chrono::milliseconds delay = std::chrono::milliseconds(0)) : m_delay(delay)
+    using Routes = std::vector<std::pair<std::string, TestServer::Handler>>;
+
+    explicit FixtureFundSite(std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                             const Routes& firstRoutes = {})
+        : m_delay(delay)
     {
+        for (const auto& [pattern, handler] : firstRoutes)
+            m_server.get(pattern, handler);
         m_pages["481010"] = {{"{base}/sh600519.html", "贵州茅台", "5.5"},
                              {"{base}/sz300750.html", "宁德时代", "4.25"},
                              {"{base}/hk/00700.html", "腾讯控股", "3.0"}};

@@ -3,15 +3,14 @@
 #include "collect/analysis_session.h"
 
 #include "tests/collect/analysis_fixtures.h"
+#include "tests/support/held_response.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -217,54 +216,12 @@ TEST_F(AnalysisSessionTest, LinkAtRowGivesTheRecordAtThatPositionOrNothing)
     EXPECT_EQ(session->linkAtRow(3), std::nullopt);
 }
 
-// A fund page that holds the request until the test lets it go, so a run can be caught in flight.
-class HeldPage {
-public:
-    explicit HeldPage(testing::TestServer& server)
-    {
-        server.get("/900001.html", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(m_mutex);
-            m_entered = true;
-            m_changed.notify_all();
-            m_changed.wait_for(lock, 15s, [this] { return m_released; });
-            m_answered = true;
-            response.set_content(testing::fundPage({{"/sh600519.html", "贵州茅台", "1.0"}}, "", 0),
-                                 "text/html; charset=utf-8");
-        });
-    }
-    ~HeldPage() { release(); }
-
-    void waitUntilEntered()
-    {
-        std::unique_lock lock(m_mutex);
-        ASSERT_TRUE(m_changed.wait_for(lock, 15s, [this] { return m_entered; })) << "the run never asked";
-    }
-    void release()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    // True once the page has been answered: after release, or when the hold timed out.
-    bool answered()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_answered;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_entered = false;
-    bool m_released = false;
-    bool m_answered = false;
-};
-
 // The held page must be registered before the server starts, so these tests build their own site.
 class HeldRunTest : public ::testing::Test {
 protected:
     HeldRunTest()
     {
+        held.serveOn(server, "/900001.html");
         server.get("/api/qt/stock/get", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(testing::quoteReply("10.5"), "application/json");
         });
@@ -274,7 +231,8 @@ protected:
     }
 
     testing::TestServer server;
-    HeldPage held{server};
+    // One holding, linked the way a page of the fund site itself would link it.
+    testing::HeldResponse held{testing::fundPage({{"/sh600519.html", "贵州茅台", "1.0"}}, "", 0)};
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
     std::unique_ptr<AnalysisSession> session;
@@ -283,7 +241,7 @@ protected:
 TEST_F(HeldRunTest, SecondStartSortsAndRefillsAreRefusedWhileARunIsActive)
 {
     ASSERT_TRUE(session->startAnalysis("900001"));
-    held.waitUntilEntered();
+    ASSERT_TRUE(held.waitUntilRequested()) << "the run never asked";
     EXPECT_TRUE(session->isRunning());
     EXPECT_FALSE(session->startAnalysis("900001"));
     EXPECT_FALSE(session->sortAndShow(SortKey::Price));
@@ -305,7 +263,7 @@ TEST_F(HeldRunTest, SecondStartSortsAndRefillsAreRefusedWhileARunIsActive)
 TEST_F(HeldRunTest, ShutdownAbortsTheTransferInProgressAndJoinsTheRun)
 {
     ASSERT_TRUE(session->startAnalysis("900001\r\n900002"));
-    held.waitUntilEntered();
+    ASSERT_TRUE(held.waitUntilRequested()) << "the run never asked";
     session->shutdown();
     // shutdown returned while the server still held the page: the transfer was aborted, not waited for.
     EXPECT_FALSE(held.answered());
@@ -322,7 +280,7 @@ TEST_F(HeldRunTest, ShutdownAbortsTheTransferInProgressAndJoinsTheRun)
 TEST_F(HeldRunTest, DestroyingTheSessionDuringARunStopsIt)
 {
     ASSERT_TRUE(session->startAnalysis("900001"));
-    held.waitUntilEntered();
+    ASSERT_TRUE(held.waitUntilRequested()) << "the run never asked";
     session.reset();
     EXPECT_FALSE(held.answered());
     held.release();

@@ -2,6 +2,7 @@
 // pages, and every way a fetch can fail (refused, silent server, bad redirects, oversized body, abort).
 #include "collect/http_client.h"
 
+#include "tests/support/held_response.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -195,23 +196,29 @@ TEST(HttpClientTimeout, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(fetchText(silent.url(), shortLimits()), "");
 }
 
-TEST(HttpClientAbort, FlagRaisedDuringTheTransferAbortsIt)
+TEST_F(HttpClientTest, FlagRaisedDuringTheTransferAbortsIt)
 {
-    const SilentListener silent;
-    ASSERT_TRUE(silent.ready());
+    // The server has the whole request and holds its answer: the transfer is under way for certain
+    // when the flag goes up, so only the progress callback can end it this early.
+    corvelle::testing::HeldResponse held("the page");
+    held.serveOn(m_server, "/held.html");
+    m_server.start();
     FetchLimits limits;
-    limits.totalTimeout = 10s;  // only the abort flag can end this transfer early
+    limits.totalTimeout = 10s;
     std::atomic<bool> abort{false};
-    std::thread raiser([&abort] {
-        std::this_thread::sleep_for(100ms);
-        abort = true;
+    std::thread raiser([&abort, &held] {
+        if (held.waitUntilRequested())
+            abort = true;
     });
 
-    const FetchResult result = httpGet(silent.url(), limits, &abort);
+    const FetchResult result = httpGet(url("/held.html"), limits, &abort);
+    const bool answered = held.answered();
+    held.release();
     raiser.join();
 
     EXPECT_EQ(result.failure, FetchFailure::Aborted) << toString(result.failure);
     EXPECT_EQ(result.body, "");
+    EXPECT_FALSE(answered) << "the client waited for the answer instead of aborting";
 }
 
 TEST_F(HttpClientTest, FlagAlreadyRaisedSendsNoRequest)
@@ -245,7 +252,7 @@ TEST_F(HttpClientTest, FollowsUpToFiveRedirectsAndNoMore)
     EXPECT_EQ(five.status, 200);
 
     const FetchResult six = httpGet(url("/hop/6"));
-    EXPECT_NE(six.failure, FetchFailure::None);
+    EXPECT_EQ(six.failure, FetchFailure::Other) << toString(six.failure);  // one redirect too many
     EXPECT_EQ(six.body, "");
     EXPECT_EQ(fetchText(url("/hop/6")), "");
 }
@@ -263,7 +270,7 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeIsNotFollowed)
 
     for (const char* path : {"/to-file", "/to-ftp"}) {
         const FetchResult result = httpGet(url(path));
-        EXPECT_NE(result.failure, FetchFailure::None) << path;
+        EXPECT_EQ(result.failure, FetchFailure::Other) << path << ": " << toString(result.failure);
         EXPECT_EQ(result.body, "") << path;
     }
 }

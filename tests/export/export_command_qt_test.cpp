@@ -2,7 +2,6 @@
 #include "app/platform.h"
 #include "app/windowing.h"
 #include "export/export_command.h"
-#include "export/text_export.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/file_size_limit.h"
 #include "tests/export/golden_file.h"
@@ -289,7 +288,9 @@ TEST_F(ExportCommand, RefillFinishedDuringTheDialogIsWrittenWhole)
     runExport();
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(testing::readFileBytes(m_folder.file("result.txt")),
-              listToText(testing::makeList(testing::resultsTitles(), reordered)));
+              "00700\t" + gbk("腾讯控股") + "\t0\t4.1\t1\t\r\n" +         //
+                  "000858\t" + gbk("五粮液") + "\t151.2\t8.4\t2\t\r\n" +  //
+                  "600519\t" + gbk("贵州茅台") + "\t1800.5\t12.75\t3\t");
 }
 
 }  // namespace

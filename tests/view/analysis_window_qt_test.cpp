@@ -4,6 +4,7 @@
 #include "app/windowing.h"
 #include "collect/analysis_session.h"
 #include "tests/collect/analysis_fixtures.h"
+#include "tests/support/held_response.h"
 #include "tests/view/view_qt_support.h"
 #include "view/cell_texts.h"
 #include "view/link_opener.h"
@@ -17,9 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,7 +59,11 @@ protected:
         window.show();
         app::setWebAddressHandler([this](const std::string& address) { opened.push_back(address); });
     }
-    ~AnalysisWindowTest() override { app::setWebAddressHandler({}); }
+    ~AnalysisWindowTest() override
+    {
+        held.release();
+        app::setWebAddressHandler({});
+    }
 
     // Waits until the run or refill under way has ended and the list holds what it was sent.
     void settle()
@@ -78,7 +81,9 @@ protected:
         return rows;
     }
 
-    testing::FixtureFundSite site;
+    // Fund 900001's page is held until the test lets it go, so a run can be caught in flight.
+    testing::HeldResponse held{testing::fundPage({{"/sh600519.html", "贵州茅台", "1.0"}}, "", 0)};
+    testing::FixtureFundSite site{0ms, {{R"(/900001\.html)", held.handler()}}};
     app::MainWindow window;
     QtUiDispatcher dispatcher{&window};
     testing::RecordingQtDisplay display{window.resultsList(), window.progressLabel()};
@@ -166,11 +171,13 @@ TEST_F(AnalysisWindowTest, DoubleClickOnTheThirdRowOpensTheThirdRecordsLink)
 
 TEST_F(AnalysisWindowTest, ReleaseDuringARunAndPressesOnSortLabelsAreRefused)
 {
-    typeLines(window.codeBox(), {"481010", "002264", "abcdef"});
+    typeLines(window.codeBox(), {"481010", "900001", "002264"});
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
+    ASSERT_TRUE(held.waitUntilRequested()) << "the run never reached the held page";
     ASSERT_TRUE(session.isRunning());
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
     QTest::mouseClick(window.priceLabel(), Qt::LeftButton);
+    held.release();
     settle();
     EXPECT_EQ(site.server().requestCount("/481010.html"), 1) << "the second release started no run";
     EXPECT_EQ(testing::listRows(window.resultsList()), tableRows());
@@ -197,41 +204,19 @@ TEST(ResultsView, ReleaseOverAnalyseFillsTheWindowsList)
 
 TEST(ResultsView, ClosingTheWindowDuringARunAbortsTheTransferAndJoinsTheRun)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
-    bool answered = false;
     testing::TestServer server;
-    server.get("/900001.html", [&](const httplib::Request&, httplib::Response& response) {
-        std::unique_lock lock(mutex);
-        entered = true;
-        changed.notify_all();
-        changed.wait_for(lock, 15s, [&] { return released; });
-        answered = true;
-        response.set_content("<html></html>", "text/html");
-    });
+    testing::HeldResponse held("<html></html>", "text/html");
+    held.serveOn(server, "/900001.html");
     server.start();
-    {
-        app::MainWindow window;
-        ResultsView view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
-        window.show();
-        app::setControlText(window.codeBox(), std::string("900001"));
-        QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
-        {
-            std::unique_lock lock(mutex);
-            ASSERT_TRUE(changed.wait_for(lock, 15s, [&] { return entered; }));
-        }
-        window.close();
-        EXPECT_FALSE(view.session().isRunning());
-        const std::lock_guard lock(mutex);
-        EXPECT_FALSE(answered) << "the window waited for the server instead of aborting";
-    }
-    {
-        const std::lock_guard lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
+    app::MainWindow window;
+    ResultsView view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
+    window.show();
+    app::setControlText(window.codeBox(), std::string("900001"));
+    QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
+    ASSERT_TRUE(held.waitUntilRequested()) << "the run never reached the held page";
+    window.close();
+    EXPECT_FALSE(view.session().isRunning());
+    EXPECT_FALSE(held.answered()) << "the window waited for the server instead of aborting";
 }
 
 }  // namespace

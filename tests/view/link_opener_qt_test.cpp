@@ -4,6 +4,7 @@
 
 #include "app/windowing.h"
 #include "collect/analysis_session.h"
+#include "collect/random_source.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/qt_results_display.h"
@@ -144,13 +145,28 @@ TEST_F(OpenSelectedLinkTest, WebLinksOpenResolvedAndEverythingElseIsIgnored)
 
 TEST_F(OpenSelectedLinkTest, TheRecordAtTheSelectedRowIsOpened)
 {
+    // Every stock is held once, so the run's sort by count leaves them in the order its pivot draws
+    // give; a fixed seed fixes that order.
+    collect::seedRandom(11);
     analyse();
-    const collect::RecordList table = session->tableSnapshot();
-    list.setCurrentItem(list.topLevelItem(2));
-    openSelectedLink(&list, *session);
-    const auto expected = openableAddress(table[2].link, server.baseUrl() + "/");
-    EXPECT_EQ(opened, expected ? std::vector<std::string>{*expected} : std::vector<std::string>{});
-    EXPECT_EQ(app::cellText(&list, 2, 1), table[2].name) << "row 2 shows record 3";
+    struct Selected {
+        int row;
+        const char* name;
+        std::vector<std::string> opened;
+    };
+    const Selected selections[] = {
+        {0, "乙", {"https://quote.example/sz000001.html"}},
+        {2, "丙", {"http://quote.example/unify/r/1.600036"}},
+        {4, "己", {}},  // javascript:alert(1)
+    };
+    for (const Selected& selected : selections) {
+        opened.clear();
+        ASSERT_EQ(app::cellText(&list, selected.row, 1), testing::gbk(selected.name))
+            << "row " << selected.row << ": the sort drew other pivots";
+        list.setCurrentItem(list.topLevelItem(selected.row));
+        openSelectedLink(&list, *session);
+        EXPECT_EQ(opened, selected.opened) << "row " << selected.row;
+    }
 }
 
 TEST_F(OpenSelectedLinkTest, NoSelectionOpensNothing)

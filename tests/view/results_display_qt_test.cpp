@@ -17,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +31,14 @@ namespace {
 
 using testing::gbk;
 using namespace std::chrono_literals;
+
+std::vector<collect::CellRow> tableRows(const collect::AnalysisSession& session)
+{
+    std::vector<collect::CellRow> rows;
+    for (const collect::HoldingRecord& record : session.tableSnapshot())
+        rows.push_back(cellTexts(record));
+    return rows;
+}
 
 std::unique_ptr<QTreeWidget> makeList()
 {
@@ -145,9 +156,32 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
                                          "481010\r\n002264\r\nabcdef"};
     collect::FetchLimits limits;
     limits.totalTimeout = 10s;
+    int exportChecks = 0;  // quiet points with a non-empty table; UI thread only
+    std::string exportFault;
     for (unsigned round = 0; round < 4; ++round) {
         collect::AnalysisSession session(dispatcher, display, site.addresses(), limits);
         session.refillResultsList();
+        // At a quiet point the storm threads wait and every worker has ended; the export's check then
+        // runs on the UI thread behind every task the workers posted. The export goes on when the list
+        // holds at least as many rows as the table, so a list that long must be the table, row for row.
+        const auto checkExport = [&]() noexcept {
+            session.waitForWorkers();
+            std::promise<void> checked;
+            std::future<void> done = checked.get_future();
+            dispatcher.post([&] {
+                const std::vector<collect::CellRow> table = tableRows(session);
+                const std::vector<collect::CellRow> shown = testing::listRows(list.get());
+                if (!table.empty())
+                    ++exportChecks;
+                if (exportFault.empty() && shown.size() < table.size())
+                    exportFault = "a quiet list is shorter than the table: the export would wait for ever";
+                else if (exportFault.empty() && shown != table)
+                    exportFault = "the export would write rows that are not the table's";
+                checked.set_value();
+            });
+            done.wait();
+        };
+        std::barrier quietPoints(3, checkExport);
         std::atomic<int> finished{0};
         std::vector<std::thread> threads;
         for (unsigned t = 0; t < 3; ++t) {
@@ -169,28 +203,23 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
                         break;
                     }
                     std::this_thread::sleep_for(std::chrono::microseconds(random() % 1500));
+                    if ((i + 1) % 10 == 0)
+                        quietPoints.arrive_and_wait();
                 }
                 ++finished;
             });
         }
-        // The UI thread keeps handling events, and the export's row check, while the storm goes on.
-        int exportChecks = 0;
-        ASSERT_TRUE(testing::waitUntil([&] {
-            if (static_cast<std::size_t>(app::rowCount(list.get())) >= session.tableSize())
-                ++exportChecks;
-            return finished.load() == 3;
-        }));
-        EXPECT_GT(exportChecks, 0);
+        // The UI thread keeps handling events, the list's rows and the export checks among them.
+        ASSERT_TRUE(testing::waitUntil([&] { return finished.load() == 3; }));
         for (std::thread& thread : threads)
             thread.join();
+        ASSERT_EQ(exportFault, "") << "round " << round;
         ASSERT_TRUE(testing::waitUntil([&] { return !session.isRunning(); }));
         session.waitForWorkers();
         testing::processPosted();
-        std::vector<collect::CellRow> expected;
-        for (const collect::HoldingRecord& record : session.tableSnapshot())
-            expected.push_back(cellTexts(record));
-        ASSERT_EQ(testing::listRows(list.get()), expected) << "round " << round;
+        ASSERT_EQ(testing::listRows(list.get()), tableRows(session)) << "round " << round;
     }
+    EXPECT_GT(exportChecks, 2) << "the export was never checked against a filled table";
 }
 
 }  // namespace

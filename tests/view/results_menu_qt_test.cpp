@@ -337,13 +337,16 @@ TEST(FundOverlapWindow, MarksTheFundsOfAnotherDateAndShadesByValue)
     EXPECT_EQ(matrix->verticalHeaderItem(0)->text(), q("481010 工银中小盘\n2026-09-30"));
     EXPECT_EQ(matrix->verticalHeaderItem(2)->text(), q("※ 050025 博时标普\n2026-06-30"));
 
-    // The largest total is the darkest cell, with white text; nothing in common is the lightest.
-    EXPECT_EQ(matrix->item(0, 0)->background().color(), app::colourFromBgr(overlapCellColour(1.0)));
+    // The largest total is the darkest cell, with white text; nothing in common is the lightest. Between
+    // them the shade goes by the share of the largest: 13 / 19.75 of the way from the lightest
+    // (242, 247, 252) to the darkest (8, 48, 107), rounded, is (88, 116, 157).
+    EXPECT_EQ(matrix->item(0, 0)->background().color(), QColor(8, 48, 107));
     EXPECT_EQ(matrix->item(0, 0)->foreground().color(), QColor(Qt::white));
     EXPECT_TRUE(matrix->item(0, 0)->font().bold()) << "the diagonal stands out";
-    EXPECT_EQ(matrix->item(0, 2)->background().color(), app::colourFromBgr(overlapCellColour(0.0)));
+    EXPECT_EQ(matrix->item(0, 2)->background().color(), QColor(242, 247, 252));
     EXPECT_EQ(matrix->item(0, 2)->foreground().color(), QColor(Qt::black));
-    EXPECT_EQ(matrix->item(0, 1)->background().color(), app::colourFromBgr(overlapCellColour(13.0 / 19.75)));
+    EXPECT_EQ(matrix->item(0, 1)->background().color(), QColor(88, 116, 157));
+    EXPECT_EQ(matrix->item(0, 1)->foreground().color(), QColor(Qt::white));
 
     const auto* warning = overlapWindow->findChild<QLabel*>(q("标签_截止日期提示"));
     ASSERT_NE(warning, nullptr);
