@@ -11,12 +11,14 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,14 +110,29 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         seen.fileName = nameEdit ? nameEdit->text() : QString();
 
-        // Give the folder view a moment to fill before the picture and the key press.
-        QTimer::singleShot(400, dialog, [dialog, nameEdit, &guard] {
+        // A dialog that never gets ready is closed by the guard and reported, not waited for.
+        guard.start(10000);
+        // Enter goes in, and the picture is taken, once the dialog is on screen with its name field and
+        // the folder view lists the folder (which holds the two files written above).
+        auto* ready = new QTimer(dialog);
+        ready->setInterval(20);
+        QObject::connect(ready, &QTimer::timeout, dialog, [dialog, nameEdit, ready, &guard] {
+            const QWindow* window = dialog->windowHandle();
+            const auto* folderView = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            const bool shown = dialog->isVisible() && window != nullptr && window->isExposed() &&
+                               (nameEdit == nullptr || nameEdit->isVisible());
+            const bool listed = folderView != nullptr && folderView->model() != nullptr &&
+                                folderView->model()->rowCount(folderView->rootIndex()) > 0;
+            if (!shown || !listed)
+                return;
+            ready->stop();
             if (const char* shots = std::getenv("CORVELLE_SHOT_DIR"))
                 dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/export-dialog.png"));
             // Started first: Enter may open a nested modal window that keeps keyClick from returning.
             guard.start(3000);
             QTest::keyClick(nameEdit ? static_cast<QWidget*>(nameEdit) : dialog, Qt::Key_Return);
         });
+        ready->start();
     });
     poll.start();
 
