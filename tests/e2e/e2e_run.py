@@ -2,10 +2,12 @@
 """End-to-end run of the real program, as a user would use it.
 
 Starts the sample site on a free port, writes a 配置.ini pointing at it into a temporary working
-directory, starts corvelle under its own Xvfb display, types fund codes with xdotool, releases the
-mouse over "分析", presses "导出" until the save dialog appears (the list is complete only then),
-accepts the proposed name, and compares the written .txt file with what the sample site's data says
-it must hold. Then it closes the window like a window manager does and checks 配置.ini.
+directory, starts corvelle under its own Xvfb display with a fake browser first on its PATH, types fund
+codes with xdotool, releases the mouse over "分析", presses "导出" until the save dialog appears (the
+list is complete only then), accepts the proposed name, and compares the written .txt file with what
+the sample site's data says it must hold. Then it presses "价格▼" and checks the next export's order,
+double-clicks the first row and checks the address the fake browser was handed, presses ★ once, closes
+the window like a window manager does and checks that 配置.ini holds the new theme.
 
 Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds]
 With --all-funds every fund the sample site serves is typed (the benchmarks use it for peak memory).
@@ -72,6 +74,67 @@ def fail(message):
     raise E2EFailure(message)
 
 
+def wait_until(condition, timeout, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(interval)
+    return None
+
+
+def fake_browser(folder):
+    """A stand-in for the desktop's browser launcher, which Qt looks up on the PATH: it writes each address
+    it is handed to a log, one per line. Returns the folder to put first on the PATH and the log."""
+    folder.mkdir()
+    log = folder / "opened.log"
+    script = folder / "xdg-open"
+    script.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >> '{log}'\n")
+    script.chmod(0o755)
+    return folder, log
+
+
+def export_list(left, top, build, artifacts, shot):
+    """Presses 导出 until the save dialog appears (the list is complete only then), accepts the proposed
+    name with Enter once the dialog holds the keyboard focus, and returns the file written."""
+    for old in build.glob("*.Marlune.txt"):
+        old.unlink()
+    dialog = None
+    deadline = time.monotonic() + 90
+    while not dialog and time.monotonic() < deadline:
+        click(left + 528 + 32, top + 554 + 16)  # 导出
+        message = []
+        for _ in range(20):
+            dialog = xwindow.find_windows("^保存文件$")
+            message = xwindow.find_windows("^信息：$")
+            if dialog or message:
+                break
+            time.sleep(0.1)
+        if message and not dialog:
+            # The list is still filling: the box says so; Enter closes it once it has the keyboard.
+            if xwindow.wait_for_focus("^信息：$", 10) is None:
+                fail("the message box never took the keyboard focus")
+            xwindow.xdotool("key", "Return")
+            if not wait_until(lambda: not xwindow.find_windows("^信息：$"), 10):
+                fail("Enter did not close the message box")
+        elif not dialog:
+            time.sleep(0.5)  # an empty list: the press did nothing; try again shortly
+    if not dialog:
+        fail("the save dialog never appeared")
+    if shot:
+        subprocess.run(["import", "-window", "root", str(artifacts / shot)])
+    if xwindow.wait_for_focus("^保存文件$", 10) is None:
+        fail("the save dialog never took the keyboard focus")
+    xwindow.xdotool("key", "Return")
+    written = wait_until(lambda: sorted(build.glob("*.Marlune.txt")), 10)
+    if not written:
+        fail("no .Marlune.txt file appeared in the executable's folder")
+    if not wait_until(lambda: not xwindow.find_windows("^保存文件$"), 10):
+        fail("the save dialog stayed open after Enter")
+    return written[-1]
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     all_funds = "--all-funds" in sys.argv
@@ -104,18 +167,20 @@ def main():
         os.environ["DISPLAY"] = display
         env = dict(os.environ, DISPLAY=display)
         env.pop("QT_QPA_PLATFORM", None)
-        for old in build.glob("*.Marlune.txt"):
-            old.unlink()
+
+        browser_bin, browser_log = fake_browser(work / "browser")
+        env["PATH"] = f"{browser_bin}{os.pathsep}{env.get('PATH', '')}"
 
         app = subprocess.Popen([str(program)], cwd=work, env=env)
         processes.append(app)
         window = xwindow.wait_for_window("^Corvelle 3.0", 30)
         if window is None:
             fail("the main window did not appear")
-        time.sleep(0.5)
         left, top, _, _ = xwindow.geometry(window)
 
         click(left + 24 + 64, top + 56 + 100)  # into 编辑框_代码
+        if xwindow.wait_for_focus("^Corvelle 3.0", 10) is None:
+            fail("the main window never took the keyboard focus")
         for index, code in enumerate(codes):
             if code:
                 xwindow.xdotool("type", "--delay", "20", code)
@@ -123,56 +188,37 @@ def main():
                 xwindow.xdotool("key", "Return")
         click(left + 24 + 64, top + 546 + 20)  # press and release over 分析
 
-        # The export command does nothing while the list is empty and shows a message while it fills;
-        # the save dialog appears only once the list holds the whole table.
-        dialog = None
-        deadline = time.monotonic() + 90
-        while dialog is None and time.monotonic() < deadline:
-            click(left + 528 + 32, top + 554 + 16)  # 导出
-            for _ in range(20):
-                dialog = xwindow.find_windows("^保存文件$")
-                message = xwindow.find_windows("^信息：$")
-                if dialog or message:
-                    break
-                time.sleep(0.1)
-            if message and not dialog:
-                # The box has the keyboard focus once it is shown; typed keys reach it like a user's.
-                time.sleep(0.3)
-                xwindow.xdotool("key", "Return")
-                time.sleep(0.5)
-                dialog = None
-            elif not dialog:
-                time.sleep(0.5)
-                dialog = None
-        if not dialog:
-            fail("the save dialog never appeared")
-
-        subprocess.run(["import", "-window", "root", str(artifacts / "e2e-dialog.png")], env=env)
-        # Let the dialog settle and take the focus (Qt may replace the first window it maps), then press
-        # Enter as a user would, which accepts the proposed name.
-        time.sleep(0.5)
-        xwindow.xdotool("key", "Return")
-        written = None
-        for _ in range(100):
-            files = sorted(build.glob("*.Marlune.txt"))
-            if files:
-                written = files[-1]
-                break
-            time.sleep(0.1)
-        if written is None:
-            fail("no .Marlune.txt file appeared in the executable's folder")
-        time.sleep(0.3)
+        written = export_list(left, top, build, artifacts, "e2e-dialog.png")
         subprocess.run(["import", "-window", "root", str(artifacts / "e2e-filled.png")], env=env)
-
         status = pathlib.Path(f"/proc/{app.pid}/status").read_text()
         peak = next((line for line in status.splitlines() if line.startswith("VmHWM")), "VmHWM: ?")
         print("corvelle peak resident memory after the analysis:", peak.split(":", 1)[1].strip())
-
         problems = expected_export.compare(written.read_bytes(), data, codes)
         shutil.copy(written, artifacts / "e2e-export.txt")
         written.unlink()
         if problems:
             fail("; ".join(problems))
+
+        # One press on 价格▼: the next export holds the same rows, by price.
+        click(left + 392 + 51, top + 16 + 16)
+        written = export_list(left, top, build, artifacts, None)
+        by_price = written.read_bytes()
+        problems = expected_export.compare(by_price, data, codes, order="price")
+        shutil.copy(written, artifacts / "e2e-export-by-price.txt")
+        written.unlink()
+        if problems:
+            fail("after 价格▼: " + "; ".join(problems))
+
+        # A double-click on the first row hands that stock's page to the browser.
+        first_code = by_price.split(b"\t", 1)[0].decode("gbk")
+        want = expected_export.expected_link(data, codes, first_code, port)
+        xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+        xwindow.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        opened = wait_until(lambda: browser_log.exists() and browser_log.read_text().splitlines(), 10)
+        if opened != [want]:
+            fail(f"the double-click on {first_code} opened {opened}, not [{want!r}]")
+
+        click(left + 611 + 16, top + 554 + 16)  # ★: theme 2 becomes 3, saved when the window closes
 
         xwindow.request_close(window, display)
         try:
@@ -182,9 +228,10 @@ def main():
         if app.returncode != 0:
             fail(f"the program exited with {app.returncode}")
         text = settings.read_bytes()
-        if "颜色=2".encode("gbk") not in text or f"基金网址=http://127.0.0.1:{port}/".encode("gbk") not in text:
-            fail(f"配置.ini after closing: {text!r}")
-        print("E2E PASSED: rows, order and 配置.ini as expected; artefacts in", artifacts)
+        if "颜色=3".encode("gbk") not in text or f"基金网址=http://127.0.0.1:{port}/".encode("gbk") not in text:
+            fail(f"配置.ini after ★ and closing: {text!r}")
+        print("E2E PASSED: rows, both orders, the opened link and 配置.ini as expected; artefacts in",
+              artifacts)
     except E2EFailure as failure:
         # What the screen showed when it went wrong, for whoever reads the CI log.
         if os.environ.get("DISPLAY"):

@@ -108,8 +108,40 @@ def expected_lines(data, codes):
     return lines
 
 
-def compare(written, data, codes):
-    """Problems found in a written export; empty when it holds exactly what it must."""
+def expected_link(data, codes, stock_code, port):
+    """The address a double-click on the row of stock_code opens: the link of the first fund, in
+    analysis order, that holds the stock (the merge keeps the first record's link), in that fund's link
+    style, a protocol-relative one resolved against the fund site's http address."""
+    data = pathlib.Path(data)
+    stocks, funds = load(data)
+    styles = {code: style for code, _name, style, *_ in _rows(data / "funds.tsv")}
+    host = f"127.0.0.1:{port}"
+    seen = []
+    for code in codes:
+        if code not in seen:
+            seen.append(code)
+    for code in seen:
+        if len(code.encode("gbk")) != 6 or code not in funds or funds[code]["kind"] in ("no-table", "date-first"):
+            continue
+        for secid, _cell, has_title in funds[code]["holdings"][:10]:
+            market, number = secid.split(".", 1)
+            if not has_title or stocks[secid][0] != stock_code:
+                continue
+            if styles[code] == "unify":
+                return f"http://{host}/unify/r/{market}.{number}"
+            if market in ("1", "0"):
+                return f"http://{host}/{'sh' if market == '1' else 'sz'}{number}.html"
+            return f"http://{host}/{'hk' if market == '116' else 'us'}/{number}.html"
+    return None
+
+
+# The cells of a written line by which the list can be ordered: price, ratio, count.
+SORT_COLUMNS = {"price": 2, "ratio": 3, "count": 4}
+
+
+def compare(written, data, codes, order="count"):
+    """Problems found in a written export; empty when it holds exactly the rows it must, in non-increasing
+    order of the given column (the run sorts by count; the sort labels by price, ratio or count)."""
     problems = []
     expected = expected_lines(data, codes)
     if not expected:
@@ -117,20 +149,29 @@ def compare(written, data, codes):
     if written.endswith(b"\r\n"):
         problems.append("the file ends with a line break")
     lines = written.split(b"\r\n")
-    counts = []
+    keys = []
     for line in lines:
+        cells = line.rstrip(b"\t").split(b"\t")
         try:
-            counts.append(int(line.rstrip(b"\t").split(b"\t")[-1]))
-        except ValueError:
-            problems.append(f"a line without a count: {line!r}")
+            keys.append(float(cells[SORT_COLUMNS[order]]))
+        except (ValueError, IndexError):
+            problems.append(f"a line without a {order}: {line!r}")
             return problems
-    if counts != sorted(counts, reverse=True):
-        problems.append(f"counts not in non-increasing order: {counts}")
-    for count in sorted(set(counts) | {c for c, _ in expected}, reverse=True):
-        got = sorted(line for line, c in zip(lines, counts) if c == count)
-        want = sorted(line for c, line in expected if c == count)
-        if got != want:
-            missing = [w.decode("gbk") for w in want if w not in got]
-            extra = [g.decode("gbk", "replace") for g in got if g not in want]
-            problems.append(f"rows with count {count} differ; missing {missing}, unexpected {extra}")
+    if keys != sorted(keys, reverse=True):
+        problems.append(f"{order} not in non-increasing order: {keys}")
+    if order == "count":
+        # Rows of equal count come in no defined order: compare them as groups.
+        counts = [int(k) for k in keys]
+        for count in sorted(set(counts) | {c for c, _ in expected}, reverse=True):
+            got = sorted(line for line, c in zip(lines, counts) if c == count)
+            want = sorted(line for c, line in expected if c == count)
+            if got != want:
+                missing = [w.decode("gbk") for w in want if w not in got]
+                extra = [g.decode("gbk", "replace") for g in got if g not in want]
+                problems.append(f"rows with count {count} differ; missing {missing}, unexpected {extra}")
+    elif sorted(lines) != sorted(line for _c, line in expected):
+        want = [line for _c, line in expected]
+        missing = [w.decode("gbk") for w in want if w not in lines]
+        extra = [g.decode("gbk", "replace") for g in lines if g not in want]
+        problems.append(f"rows differ; missing {missing}, unexpected {extra}")
     return problems

@@ -34,6 +34,28 @@ def wait_for_window(name, timeout):
     return None
 
 
+def focused_window():
+    """The id of the window holding the keyboard focus; None when no window holds it (the pointer's
+    window gets the keys then, which a test must not rely on)."""
+    result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+    lines = result.stdout.split()
+    if result.returncode != 0 or not lines or not lines[-1].isdigit() or int(lines[-1]) <= 1:
+        return None
+    return int(lines[-1])
+
+
+def wait_for_focus(name, timeout):
+    """Waits until a visible window whose title matches name holds the keyboard focus; its id or None.
+    The matching windows are looked up afresh each time, as a toolkit may replace the first it maps."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        focus = focused_window()
+        if focus is not None and focus in find_windows(name):
+            return focus
+        time.sleep(0.05)
+    return None
+
+
 def geometry(window):
     """(x, y, width, height) of a window in root coordinates."""
     values = {}
