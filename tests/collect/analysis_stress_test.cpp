@@ -26,9 +26,13 @@ constexpr int kOperationsPerThread = 40;
 // Every this many operations the storm threads meet and the storm stands still for the export check.
 constexpr int kOperationsBetweenQuietPoints = 10;
 
-const std::vector<std::string> kBoxes{
-    "481010\r\n002264",           "abcdef\r\n110011", "002264", "481010\r\n002264\r\nabcdef\r\n110011", "",
-    "000404\r\n481010\r\n481010", "110011\r\n002264"};
+const std::vector<std::string> kBoxes{"481010\r\n002264",
+                                      "abcdef\r\n110011",
+                                      "002264",
+                                      "481010\r\n002264\r\nabcdef\r\n110011",
+                                      "",
+                                      "000404\r\n481010\r\n481010",
+                                      "110011\r\n002264"};
 // The most rows any of these boxes gives: five shared stocks and 110011's ten.
 constexpr std::size_t kLargestTable = 15;
 
@@ -83,8 +87,9 @@ void checkExportAtQuietPoint(AnalysisSession& session, testing::PlainThreadDispa
     });
 }
 
-// One thread's share of the storm. Case 5 runs the export's guard where the export runs, on the UI
-// thread, in the middle of the storm: what an export would write is checked at the quiet points.
+// One thread's share of the storm. Case 5 reads what the export's guard reads, where the export runs, on
+// the UI thread, while the storm goes on, so the thread sanitizer sees those reads race with everything
+// else; what an export would write is checked at the quiet points, where it is defined.
 void fireOperations(AnalysisSession& session, testing::PlainThreadDispatcher& ui,
                     testing::RecordingDisplay& display, unsigned seed, StormCounts& counts,
                     const std::function<void()>& quietPoint)
@@ -164,7 +169,7 @@ TEST(AnalysisSessionStress, RandomOperationsEndWithTheFinalTableShownOnceInOrder
     EXPECT_GT(counts.runsStarted.load(), 8);
     EXPECT_GT(counts.refusedDuringRun.load(), 0);
     // And the export was checked against filled tables, not only against empty ones.
-    EXPECT_GT(counts.exportChecks, 8);
+    EXPECT_GT(counts.exportChecks, 16);
 }
 
 TEST(AnalysisSessionStress, ShutdownInTheMiddleOfTheStormStopsEverything)
