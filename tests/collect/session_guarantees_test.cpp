@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::collect {
@@ -109,6 +112,16 @@ TEST_F(SessionGuarantees, ARefillQueuedBeforeARunLeavesTheListEmptyUntilTheRunsR
 // How the session goes away while its tasks still wait in the UI thread's queue.
 enum class Ending { Shutdown, Destruction };
 
+const char* nameOf(Ending ending)
+{
+    return ending == Ending::Shutdown ? "Shutdown" : "Destruction";
+}
+
+void PrintTo(Ending ending, std::ostream* out)
+{
+    *out << nameOf(ending);
+}
+
 class QueuedTasksAtTheEnd : public SessionGuarantees, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(QueuedTasksAtTheEnd, AreDropped)
@@ -134,9 +147,7 @@ TEST_P(QueuedTasksAtTheEnd, AreDropped)
 
 INSTANTIATE_TEST_SUITE_P(Endings, QueuedTasksAtTheEnd,
                          ::testing::Values(Ending::Shutdown, Ending::Destruction),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                             return info.param == Ending::Shutdown ? "Shutdown" : "Destruction";
-                         });
+                         [](const ::testing::TestParamInfo<Ending>& info) { return nameOf(info.param); });
 
 TEST_F(SessionGuarantees, ARunStoppedByShutdownKeepsTheEarlierTableAndFundFacts)
 {
@@ -145,6 +156,7 @@ TEST_F(SessionGuarantees, ARunStoppedByShutdownKeepsTheEarlierTableAndFundFacts)
     ASSERT_EQ(table.size(), 4U);
     const auto codesAndRows = [](const std::vector<FundInfo>& funds) {
         std::vector<std::pair<std::string, std::size_t>> facts;
+        facts.reserve(funds.size());
         for (const FundInfo& fund : funds)
             facts.emplace_back(fund.code, fund.holdings.size());
         return facts;
