@@ -40,8 +40,8 @@ void connectHandlers(MainWindow& window, Globals& globals, const collect::Servic
     view::LookThroughServices lookThrough{[] { return settingsFilePath(); },
                                           [&theme = *globals.theme] { return theme.number; },
                                           QGuiApplication::clipboard()};
-    globals.results =
-        std::make_unique<view::ResultsView>(window, addresses, collect::FetchLimits{}, std::move(lookThrough));
+    globals.results = std::make_unique<view::ResultsView>(window, addresses, collect::FetchLimits{},
+                                                          std::move(lookThrough));
     connectThemeLabel(window, *globals.theme);
 
     collect::AnalysisSession& session = globals.results->session();

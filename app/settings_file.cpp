@@ -386,7 +386,8 @@ bool isPlainSettingKey(std::string_view code)
     });
 }
 
-std::map<std::string, std::string> holdingAmountTexts(std::string_view text, const std::vector<std::string>& codes)
+std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
+                                                      const std::vector<std::string>& codes)
 {
     std::map<std::string, std::string> found;
     for (const std::string& code : codes) {

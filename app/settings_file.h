@@ -57,7 +57,8 @@ using HoldingAmountSetting = std::pair<std::string, std::string>;
 
 // text with each pair's key set to its value, every other byte kept (see withIniValue). A pair whose key
 // is not plain or whose value is not a decimal text (digits and points only) is left out.
-[[nodiscard]] std::string withHoldingAmounts(std::string_view text, const std::vector<HoldingAmountSetting>& values);
+[[nodiscard]] std::string withHoldingAmounts(std::string_view text,
+                                             const std::vector<HoldingAmountSetting>& values);
 
 // The file itself.
 
@@ -77,13 +78,14 @@ using HoldingAmountSetting = std::pair<std::string, std::string>;
 bool saveTheme(const std::string& path, std::int32_t theme);
 
 // holdingAmountTexts over the file; nothing when it is missing or cannot be read.
-[[nodiscard]] std::map<std::string, std::string> readHoldingAmountTexts(const std::string& path,
-                                                                        const std::vector<std::string>& codes);
+[[nodiscard]] std::map<std::string, std::string>
+readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& codes);
 
 // Writes the pairs into the file's section 持有金额 as saveTheme writes the theme: every other line kept,
 // through a temporary file renamed over the old one, a file that exists but cannot be read left alone.
 // Refuses (and writes nothing) when a pair is one withHoldingAmounts would leave out. On failure the
 // outcome says what failed, for the user to see: amounts are typed by hand and must not vanish quietly.
-[[nodiscard]] WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<HoldingAmountSetting>& values);
+[[nodiscard]] WriteOutcome saveHoldingAmounts(const std::string& path,
+                                              const std::vector<HoldingAmountSetting>& values);
 
 }  // namespace corvelle::app

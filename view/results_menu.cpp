@@ -91,8 +91,9 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
              [&window, &session] { showSelectedFundHolders(window, session); });
     addEntry(menu, "菜单项_基金重合度", "基金重合度…", hasOverlap, context,
              [&window, &session] { showFundOverlap(window, session); });
-    addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
-             [&window, &session, services = std::move(services)] { showLookThrough(window, session, services); });
+    addEntry(
+        menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
+        [&window, &session, services = std::move(services)] { showLookThrough(window, session, services); });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
              [&window, &session] { openSelectedLink(window.resultsList(), session); });
@@ -141,8 +142,9 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
     lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(&window, &app::MainWindow::aboutToClose, lookThroughWindow, &QWidget::close);
     // Connected after the ★ label's own handler, so the theme number is already the new one here.
-    QObject::connect(window.themeLabel(), &app::ClickLabel::pressed, lookThroughWindow,
-                     [lookThroughWindow, theme = services.theme] { lookThroughWindow->applyTheme(theme ? theme() : 1); });
+    QObject::connect(
+        window.themeLabel(), &app::ClickLabel::pressed, lookThroughWindow,
+        [lookThroughWindow, theme = services.theme] { lookThroughWindow->applyTheme(theme ? theme() : 1); });
     lookThroughWindow->show();
     lookThroughWindow->raise();
     lookThroughWindow->activateWindow();

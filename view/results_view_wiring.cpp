@@ -32,12 +32,12 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
                      [&window, &session] { openSelectedLink(window.resultsList(), session); });
     QTreeWidget* list = window.resultsList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QWidget::customContextMenuRequested, &context,
-                     [&window, &session, &context, list, services = std::move(services)](const QPoint& at) {
-                         // A list reports the position in its viewport, where the rows are.
-                         makeResultsMenu(window, session, context, services)
-                             ->popup(list->viewport()->mapToGlobal(at));
-                     });
+    QObject::connect(
+        list, &QWidget::customContextMenuRequested, &context,
+        [&window, &session, &context, list, services = std::move(services)](const QPoint& at) {
+            // A list reports the position in its viewport, where the rows are.
+            makeResultsMenu(window, session, context, services)->popup(list->viewport()->mapToGlobal(at));
+        });
     QObject::connect(&window, &app::MainWindow::aboutToClose, &context, [&session] { session.shutdown(); });
 }
 

@@ -288,8 +288,9 @@ TEST(HoldingAmountTexts, ReadsTheSectionsKeysForTheGivenCodes)
 {
     const std::string text = gbk("[设置]\n颜色=2\n000003=9\n[持有金额]\n481010 = 50000\n002264=\"12345.67\"\n"
                                  "abcdef=1e5\n; 519999=1\n[其他]\n110011=7\n");
-    EXPECT_EQ(holdingAmountTexts(text, {"481010", "002264", "abcdef", "519999", "110011", "000003", "a=b"}),
-              (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}, {"abcdef", "1e5"}}))
+    EXPECT_EQ(
+        holdingAmountTexts(text, {"481010", "002264", "abcdef", "519999", "110011", "000003", "a=b"}),
+        (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}, {"abcdef", "1e5"}}))
         << "values as written (a bad one too: the reader decides), only from the section, never a comment";
     EXPECT_TRUE(holdingAmountTexts("", {"481010"}).empty());
 }
@@ -302,15 +303,15 @@ TEST(WithHoldingAmounts, ChangesOnlyTheValuesAndKeepsEveryOtherByte)
         const char* after;
     };
     const Case cases[] = {
-        {"new section at the end, CR LF like the file",
-         "; 注释\r\n[设置]\r\n颜色=2\r\n",
+        {"new section at the end, CR LF like the file", "; 注释\r\n[设置]\r\n颜色=2\r\n",
          "; 注释\r\n[设置]\r\n颜色=2\r\n[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"},
-        {"LF file without a final line break",
-         "[设置]\n颜色=2",
+        {"LF file without a final line break", "[设置]\n颜色=2",
          "[设置]\n颜色=2\n[持有金额]\n481010=50000\n002264=12345.67\n"},
         {"existing keys: values replaced in place, blanks and comments kept",
-         "[持有金额]\r\n; 我的钱\r\n002264 = 1   \r\n481010=abc\r\n[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n",
-         "[持有金额]\r\n; 我的钱\r\n002264 = 12345.67   \r\n481010=50000\r\n[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n"},
+         "[持有金额]\r\n; 我的钱\r\n002264 = 1   \r\n481010=abc\r\n"
+         "[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n",
+         "[持有金额]\r\n; 我的钱\r\n002264 = 12345.67   \r\n481010=50000\r\n"
+         "[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n"},
         {"a new key goes after the section's last entry, before the next section",
          "[持有金额]\n110011=7\n\n[设置]\n颜色=1\n",
          "[持有金额]\n110011=7\n481010=50000\n002264=12345.67\n\n[设置]\n颜色=1\n"},
@@ -322,8 +323,12 @@ TEST(WithHoldingAmounts, ChangesOnlyTheValuesAndKeepsEveryOtherByte)
 
     // A key or value that could change what the file means is left out.
     const std::string text = gbk("[设置]\n颜色=2\n");
-    for (const HoldingAmountSetting& unsafe : std::vector<HoldingAmountSetting>{
-             {"a=b", "1"}, {"[x]", "1"}, {"", "1"}, {"481010", "1\n[设置]"}, {"481010", ""}, {"481010", "-1"}})
+    for (const HoldingAmountSetting& unsafe : std::vector<HoldingAmountSetting>{{"a=b", "1"},
+                                                                                {"[x]", "1"},
+                                                                                {"", "1"},
+                                                                                {"481010", "1\n[设置]"},
+                                                                                {"481010", ""},
+                                                                                {"481010", "-1"}})
         EXPECT_EQ(withHoldingAmounts(text, {unsafe}), text) << unsafe.first << "=" << unsafe.second;
 }
 
@@ -363,7 +368,8 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
 
     // The theme written at closing keeps the amounts.
     ASSERT_TRUE(saveTheme(m_path, 1));
-    EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010"}), (std::map<std::string, std::string>{{"481010", "0.05"}}));
+    EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010"}),
+              (std::map<std::string, std::string>{{"481010", "0.05"}}));
     EXPECT_TRUE(strayFiles().empty());
 }
 
