@@ -229,15 +229,14 @@ std::string coverageText(const LookThrough& lookThrough)
     return text;
 }
 
-std::string invalidAmountHint(const LookThroughFund& fund, AmountError error, Fen stillCounted)
+std::string invalidAmountHint(const LookThroughFund& fund, AmountError error)
 {
     static const std::string kColon = gbk("：");
-    static const std::string kCounted = gbk("；改正前仍按 ");
-    static const std::string kYuan = gbk(" 元计算");
+    static const std::string kLeftOut = gbk("；改正前此基金不计入");
     std::string hint = fund.code;
     if (!fund.name.empty())
         hint += ' ' + fund.name;
-    return hint + kColon + amountErrorText(error) + kCounted + yuanText(stillCounted) + kYuan;
+    return hint + kColon + amountErrorText(error) + kLeftOut;
 }
 
 std::string ignoredSettingHint(const LookThroughFund& fund)

@@ -85,8 +85,9 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 [[nodiscard]] std::string totalText(const LookThrough& lookThrough);
 [[nodiscard]] std::string coverageText(const LookThrough& lookThrough);
 
-// The hint line for a field that holds no amount: which fund, why, and the amount still counted.
-[[nodiscard]] std::string invalidAmountHint(const LookThroughFund& fund, AmountError error, Fen stillCounted);
+// The hint line for a field that holds no amount: which fund, why, and that the fund is left out until
+// the amount is put right.
+[[nodiscard]] std::string invalidAmountHint(const LookThroughFund& fund, AmountError error);
 // The hint line for a saved value that is not an amount: it is ignored and shown as 0.
 [[nodiscard]] std::string ignoredSettingHint(const LookThroughFund& fund);
 // The hint line when nothing is wrong.

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -134,7 +135,7 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
             continue;
         const AmountInput amount = parseAmount(found->second);
         if (amount.ok()) {
-            line.counted = amount.fen;
+            line.amount = amount.fen;
             line.saved = amount.fen;
         } else {
             line.ignoredSetting = true;
@@ -142,17 +143,23 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     }
 
     auto* explanation = textLabel("标签_穿透说明", this);
-    explanation->setText(QString::fromUtf8("填入您在每只基金的持有金额，按各基金公布的前十大持仓，"
-                                           "算出您的钱有多少落在每只股票上。"));
+    explanation->setText(
+        QString::fromUtf8("按各基金公布的前十大持仓，算出您在基金里的钱有多少落在每只股票上。"));
 
     m_fundsTable = table("表格_持有金额", fundColumnTitles(), this);
     buildFundsTable();
     m_hint = textLabel("标签_金额提示", this);
+    // Room for two lines whatever the hint says, so the window keeps its size while the user types.
+    m_hint->setMinimumHeight(2 * QFontMetrics(app::layoutFont(kTextPixels, true)).lineSpacing());
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), this);
     for (int column = 0; column < m_resultTable->columnCount(); ++column)
         m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
     m_resultTable->setFixedSize(tableSize(m_resultTable, kVisibleStocks));
+    // Both tables as wide as each other, the fund names taking what the other columns leave.
+    m_fundsTable->setFixedWidth(m_resultTable->width());
+    m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     m_total = textLabel("标签_持有合计", this);
     m_coverage = textLabel("标签_前十大覆盖", this);
@@ -197,6 +204,11 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     recompute();
     showHint();
     applyTheme(m_services.theme ? m_services.theme() : 1);
+    if (!m_lines.empty()) {
+        // Typing can start at once, replacing the first amount.
+        m_lines.front().field->setFocus(Qt::OtherFocusReason);
+        m_lines.front().field->selectAll();
+    }
 }
 
 LookThroughWindow::~LookThroughWindow()
@@ -224,19 +236,33 @@ void LookThroughWindow::buildFundsTable()
         line.field->setFrame(false);
         line.field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line.field->setMaxLength(kFieldCharacters);
-        line.field->setText(app::toQString(amountText(line.counted)));
+        line.field->setText(app::toQString(amountText(line.amount)));
         line.field->setProperty("invalid", false);
         m_fundsTable->setItem(row, kFundAmountColumn, readOnlyItem({}, Qt::AlignRight));
         m_fundsTable->setCellWidget(row, kFundAmountColumn, line.field);
         // textEdited, not textChanged: only what the user types counts as a change to save.
         connect(line.field, &QLineEdit::textEdited, this, [this, index] { amountEdited(index); });
-        connect(line.field, &QLineEdit::editingFinished, this, [this] {
+        connect(line.field, &QLineEdit::editingFinished, this, [this, index] {
+            // A finished amount shows as it is saved ("８０００．５" becomes "8000.50").
+            const FundLine& finished = m_lines[index];
+            if (finished.error == AmountError::None)
+                finished.field->setText(app::toQString(amountText(finished.amount)));
             m_saveTimer->stop();
             (void)saveChanges();
         });
+        // Enter goes on to the next fund, as amounts are typed one after another.
+        connect(line.field, &QLineEdit::returnPressed, this, [this, index] {
+            if (index + 1 < m_lines.size()) {
+                m_lines[index + 1].field->setFocus(Qt::TabFocusReason);
+                m_lines[index + 1].field->selectAll();
+            }
+        });
     }
+    // The cells are not for selecting: only the amount fields take the keyboard.
+    m_fundsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_fundsTable->setFocusPolicy(Qt::NoFocus);
     const int visible = std::clamp(static_cast<int>(m_lines.size()), 1, kMaxVisibleFunds);
-    m_fundsTable->setFixedSize(tableSize(m_fundsTable, visible));
+    m_fundsTable->setFixedHeight(tableSize(m_fundsTable, visible).height());
 }
 
 void LookThroughWindow::amountEdited(std::size_t index)
@@ -246,7 +272,7 @@ void LookThroughWindow::amountEdited(std::size_t index)
     const AmountInput amount = parseAmount(app::toGbk(line.field->text()));
     line.error = amount.error;
     if (amount.ok()) {
-        line.counted = amount.fen;
+        line.amount = amount.fen;
         m_saveTimer->start();
     }
     markField(line.field, !amount.ok(), amountErrorText(amount.error));
@@ -258,7 +284,7 @@ void LookThroughWindow::recompute()
 {
     std::map<std::string, Fen> amounts;
     for (const FundLine& line : m_lines)
-        amounts[line.fund.code] = line.counted;
+        amounts[line.fund.code] = line.error == AmountError::None ? line.amount : 0;
     m_lookThrough = view::lookThrough(m_table, amounts);
 
     m_resultTable->setRowCount(static_cast<int>(m_lookThrough.rows.size()));
@@ -286,7 +312,7 @@ void LookThroughWindow::showHint()
         return line.ignoredSetting && !line.edited;
     });
     if (invalid != m_lines.end()) {
-        hint = invalidAmountHint(invalid->fund, invalid->error, invalid->counted);
+        hint = invalidAmountHint(invalid->fund, invalid->error);
     } else if (ignored != m_lines.end()) {
         hint = ignoredSettingHint(ignored->fund);
     } else {
@@ -303,13 +329,13 @@ bool LookThroughWindow::saveChanges()
     std::vector<FundLine*> changed;
     std::string refused;
     for (FundLine& line : m_lines) {
-        if (!line.edited || line.error != AmountError::None || line.saved == line.counted)
+        if (!line.edited || line.error != AmountError::None || line.saved == line.amount)
             continue;
         if (!app::isPlainSettingKey(line.fund.code)) {
             refused = unsavableCodeReason(line.fund.code);
             continue;
         }
-        changes.emplace_back(line.fund.code, amountText(line.counted));
+        changes.emplace_back(line.fund.code, amountText(line.amount));
         changed.push_back(&line);
     }
     std::string failure = refused;
@@ -317,7 +343,7 @@ bool LookThroughWindow::saveChanges()
         const app::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
         if (outcome.ok) {
             for (FundLine* line : changed)
-                line->saved = line->counted;
+                line->saved = line->amount;
         } else {
             failure = outcome.error;
         }

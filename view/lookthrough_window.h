@@ -38,12 +38,12 @@ struct LookThroughServices {
 // fund of the run that yielded holdings (code, name, as-of date) with an amount field in yuan, filled from
 // the section 持有金额 of 配置.ini; below, the look-through table, recomputed as amounts change, with the
 // total and the part the top-ten rows cover under it. A field that holds no amount is marked (property
-// "invalid") and the hint line says why; the fund then keeps counting with its last valid amount, which
-// is also what stays saved. Changed amounts are saved shortly after typing stops, when a field is left or
-// Enter is pressed, and when the window closes; a failed save is shown in the window (and, at closing, in
-// a message box). objectNames: the window "窗口_持仓穿透", the funds table "表格_持有金额", the fields
-// "输入框_金额_<code>", the hint "标签_金额提示", the look-through table "表格_持仓穿透", the lines
-// "标签_持有合计" and "标签_前十大覆盖", the save failure "标签_保存失败" (hidden while saves succeed),
+// "invalid") and the hint line says why; the fund is then left out of the look-through, and 配置.ini keeps
+// what it held, until the amount is put right. Changed amounts are saved shortly after typing stops, when a
+// field is left or Enter is pressed, and when the window closes; a failed save is shown in the window (and,
+// at closing, in a message box). objectNames: the window "窗口_持仓穿透", the funds table "表格_持有金额",
+// the fields "输入框_金额_<code>", the hint "标签_金额提示", the look-through table "表格_持仓穿透", the
+// lines "标签_持有合计" and "标签_前十大覆盖", the save failure "标签_保存失败" (hidden while saves succeed),
 // the buttons "按钮_复制表格" and "按钮_关闭".
 class LookThroughWindow final : public QWidget {
     Q_OBJECT
@@ -71,7 +71,7 @@ private:
     struct FundLine {
         LookThroughFund fund;
         QLineEdit* field = nullptr;
-        Fen counted = 0;           // the last valid amount: what the look-through uses
+        Fen amount = 0;            // the field's amount while error is None
         std::optional<Fen> saved;  // what 配置.ini holds for it, when that is a valid amount
         AmountError error = AmountError::None;
         bool ignoredSetting = false;  // 配置.ini holds a value that is not an amount

@@ -282,14 +282,13 @@ TEST(LookThroughFunds, OnlyTheFundsThatYieldedHoldingsInAnalysisOrder)
                                             {"002264", gbk("华夏乐享"), ""}}));
 }
 
-TEST(LookThroughHints, SayWhichFundWhyAndWhatStillCounts)
+TEST(LookThroughHints, SayWhichFundAndWhy)
 {
     const LookThroughFund fund{"481010", gbk("工银中小盘"), "2026-09-30"};
-    EXPECT_EQ(
-        invalidAmountHint(fund, AmountError::Exponent, 5'000'000),
-        gbk("481010 工银中小盘：请直接写出数字，不要用科学计数法（如 1e5）；改正前仍按 50000.00 元计算"));
-    EXPECT_EQ(invalidAmountHint({"002264", "", ""}, AmountError::Negative, 0),
-              gbk("002264：金额不能为负数；改正前仍按 0.00 元计算"));
+    EXPECT_EQ(invalidAmountHint(fund, AmountError::Exponent),
+              gbk("481010 工银中小盘：请直接写出数字，不要用科学计数法（如 1e5）；改正前此基金不计入"));
+    EXPECT_EQ(invalidAmountHint({"002264", "", ""}, AmountError::Negative),
+              gbk("002264：金额不能为负数；改正前此基金不计入"));
     EXPECT_EQ(ignoredSettingHint(fund),
               gbk("配置.ini 中基金 481010 的持有金额无效，已按 0 显示；改动后会重新保存"));
 }
