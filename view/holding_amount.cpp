@@ -69,8 +69,7 @@ AmountInput parseAmount(std::string_view gbkText)
         return failed(AmountError::Exponent);
 
     std::size_t points = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    for (const char c : text) {
         if (c == '.') {
             ++points;
         } else if (c == ',' || isBlank(c)) {

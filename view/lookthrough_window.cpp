@@ -215,6 +215,10 @@ LookThroughWindow::~LookThroughWindow()
 {
     m_saveTimer->stop();
     (void)saveChanges();
+    // QWidget's destructor still hides a shown window, and the field losing the focus then would reach
+    // handlers whose lines are gone by that time.
+    for (const FundLine& line : m_lines)
+        line.field->disconnect(this);
 }
 
 void LookThroughWindow::buildFundsTable()
