@@ -416,12 +416,13 @@ std::map<std::string, std::string> readHoldingAmountTexts(const std::string& pat
 
 WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<HoldingAmountSetting>& values)
 {
+    // The reasons are shown to the user, so they are GBK like every text of the program.
     if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))
-        return {false, "a fund code or amount that cannot be written as a setting"};
+        return {false, collect::utf8ToGbk("基金代码或金额不能写成配置项")};
     std::string old;
     FileState state = readRegularFile(path, old);
-    if (state == FileState::Unreadable)
-        return {false, "the existing file cannot be read"};  // replacing it would lose its content
+    if (state == FileState::Unreadable)  // replacing it would lose its content
+        return {false, collect::utf8ToGbk("现有文件无法读取，未覆盖")};
     std::string updated = withHoldingAmounts(old, values);
     if (state == FileState::Readable && updated == old)
         return {true, {}};

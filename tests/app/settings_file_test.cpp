@@ -379,7 +379,7 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
     fs::create_directory(m_path);
     const WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
     EXPECT_FALSE(overFolder.ok);
-    EXPECT_FALSE(overFolder.error.empty());
+    EXPECT_EQ(overFolder.error, gbk("现有文件无法读取，未覆盖"));
     EXPECT_TRUE(fs::is_directory(m_path));
     fs::remove(m_path);
 
@@ -391,6 +391,7 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
     writeFileBytes(m_path, "[x]\r\n");
     const WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
     EXPECT_FALSE(unsafe.ok) << "nothing is written when one pair cannot be";
+    EXPECT_EQ(unsafe.error, gbk("基金代码或金额不能写成配置项"));
     EXPECT_EQ(readFileBytes(m_path), "[x]\r\n");
     EXPECT_TRUE(strayFiles().empty());
 }
