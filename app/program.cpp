@@ -10,6 +10,7 @@
 #include "view/results_view_wiring.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -35,7 +36,12 @@ struct Globals {
 // before the theme is saved: the results side stops a run and joins its workers there.
 void connectHandlers(MainWindow& window, Globals& globals, const collect::ServiceAddresses& addresses)
 {
-    globals.results = std::make_unique<view::ResultsView>(window, addresses);
+    // The look-through window is handed where the settings live, the theme in force and the clipboard.
+    view::LookThroughServices lookThrough{[] { return settingsFilePath(); },
+                                          [&theme = *globals.theme] { return theme.number; },
+                                          QGuiApplication::clipboard()};
+    globals.results = std::make_unique<view::ResultsView>(window, addresses, collect::FetchLimits{},
+                                                          std::move(lookThrough));
     connectThemeLabel(window, *globals.theme);
 
     collect::AnalysisSession& session = globals.results->session();

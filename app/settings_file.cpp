@@ -7,6 +7,7 @@
 #include "collect/number_text.h"
 #include "collect/web_address.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
@@ -33,6 +34,24 @@ const IniNames& iniNames()
 {
     static const IniNames names;
     return names;
+}
+
+const std::string& holdingAmountSection()
+{
+    static const std::string section = collect::utf8ToGbk("持有金额");
+    return section;
+}
+
+constexpr std::size_t kMaxKeyBytes = 32;
+
+bool isDecimalText(std::string_view value)
+{
+    return !value.empty() && value.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+bool isSavableHoldingAmount(const HoldingAmountSetting& setting)
+{
+    return isPlainSettingKey(setting.first) && isDecimalText(setting.second);
 }
 
 // One line of the text: [begin, contentEnd) without its line break, [begin, end) with it.
@@ -356,6 +375,58 @@ bool saveTheme(const std::string& path, std::int32_t theme)
     if (state == FileState::Readable && updated == old)
         return true;
     return replaceFileContent(path, updated).ok;
+}
+
+bool isPlainSettingKey(std::string_view code)
+{
+    if (code.empty() || code.size() > kMaxKeyBytes)
+        return false;
+    return std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
+                                                      const std::vector<std::string>& codes)
+{
+    std::map<std::string, std::string> found;
+    for (const std::string& code : codes) {
+        if (!isPlainSettingKey(code))
+            continue;
+        if (std::optional<std::string> value = findIniValue(text, holdingAmountSection(), code))
+            found.emplace(code, std::move(*value));
+    }
+    return found;
+}
+
+std::string withHoldingAmounts(std::string_view text, const std::vector<HoldingAmountSetting>& values)
+{
+    std::string updated(text);
+    for (const HoldingAmountSetting& setting : values)
+        if (isSavableHoldingAmount(setting))
+            updated = withIniValue(updated, holdingAmountSection(), setting.first, setting.second);
+    return updated;
+}
+
+std::map<std::string, std::string> readHoldingAmountTexts(const std::string& path,
+                                                          const std::vector<std::string>& codes)
+{
+    return holdingAmountTexts(readSettingsText(path).value_or(std::string()), codes);
+}
+
+WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<HoldingAmountSetting>& values)
+{
+    // The reasons are shown to the user, so they are GBK like every text of the program.
+    if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))
+        return {false, collect::utf8ToGbk("基金代码或金额不能写成配置项")};
+    std::string old;
+    FileState state = readRegularFile(path, old);
+    if (state == FileState::Unreadable)  // replacing it would lose its content
+        return {false, collect::utf8ToGbk("现有文件无法读取，未覆盖")};
+    std::string updated = withHoldingAmounts(old, values);
+    if (state == FileState::Readable && updated == old)
+        return {true, {}};
+    return replaceFileContent(path, updated);
 }
 
 }  // namespace corvelle::app

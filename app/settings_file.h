@@ -1,12 +1,16 @@
 // The settings file 配置.ini: GBK INI text holding the colour theme and the two web service addresses.
 #pragma once
 
+#include "app/atomic_write.h"
 #include "collect/fund_scraper.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvelle::app {
 
@@ -36,6 +40,26 @@ namespace corvelle::app {
 // The fund site's address is given a trailing "/" and the quote service's loses one.
 [[nodiscard]] collect::ServiceAddresses addressesFromSettings(std::string_view text);
 
+// Section 持有金额: the amount the user holds in each fund, one key per fund code, the value the amount in
+// yuan as plain decimal text ("481010=12345.67"). Values travel as the texts they are; which text is an
+// amount is decided by whoever reads them.
+
+// A (code, amount text) pair for the section.
+using HoldingAmountSetting = std::pair<std::string, std::string>;
+
+// True for a fund code that can stand as a key as it is: 1 to 32 ASCII letters and digits. Anything
+// else (an "=", a ";", a line break) could change what the file means.
+[[nodiscard]] bool isPlainSettingKey(std::string_view code);
+
+// The saved texts of those codes that have a key in the section, by code.
+[[nodiscard]] std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
+                                                                    const std::vector<std::string>& codes);
+
+// text with each pair's key set to its value, every other byte kept (see withIniValue). A pair whose key
+// is not plain or whose value is not a decimal text (digits and points only) is left out.
+[[nodiscard]] std::string withHoldingAmounts(std::string_view text,
+                                             const std::vector<HoldingAmountSetting>& values);
+
 // The file itself.
 
 // Where the settings live: the current working directory at the moment of the call, joined to
@@ -52,5 +76,17 @@ namespace corvelle::app {
 // line, through a temporary file renamed over the old one. A file that exists but cannot be read is
 // left alone. Returns whether the file now holds the theme; the program ignores a failure.
 bool saveTheme(const std::string& path, std::int32_t theme);
+
+// holdingAmountTexts over the file; nothing when it is missing or cannot be read.
+[[nodiscard]] std::map<std::string, std::string>
+readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& codes);
+
+// Writes the pairs into the file's section 持有金额 as saveTheme writes the theme: every other line kept,
+// through a temporary file renamed over the old one, a file that exists but cannot be read left alone.
+// Refuses (and writes nothing) when a pair is one withHoldingAmounts would leave out. On failure the
+// outcome says what failed (GBK), for the user to see: amounts are typed by hand and must not vanish
+// quietly.
+[[nodiscard]] WriteOutcome saveHoldingAmounts(const std::string& path,
+                                              const std::vector<HoldingAmountSetting>& values);
 
 }  // namespace corvelle::app

@@ -101,6 +101,12 @@ std::vector<FundInfo> AnalysisSession::lastRunFunds() const
     return m_lastRunFunds;
 }
 
+AnalysisSession::RunResult AnalysisSession::lastRunResult() const
+{
+    const std::lock_guard lock(m_tableMutex);
+    return {m_table, m_lastRunFunds};
+}
+
 std::size_t AnalysisSession::tableSize() const
 {
     const std::lock_guard lock(m_tableMutex);

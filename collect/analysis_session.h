@@ -64,6 +64,14 @@ public:
     // that completes (a run stopped by shutdown leaves it, like the table, as it was).
     [[nodiscard]] std::vector<FundInfo> lastRunFunds() const;
 
+    // The table together with the facts of the funds of the run that made it, read under one lock so a
+    // run that completes meanwhile cannot pair one run's table with another's funds.
+    struct RunResult {
+        RecordList table;
+        std::vector<FundInfo> funds;
+    };
+    [[nodiscard]] RunResult lastRunResult() const;
+
     [[nodiscard]] std::size_t tableSize() const;
     [[nodiscard]] RecordList tableSnapshot() const;
     [[nodiscard]] bool isRunning() const { return m_running.load(); }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 namespace corvelle::view {
 
@@ -73,7 +74,8 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
     return details;
 }
 
-QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session, QObject& context)
+QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session, QObject& context,
+                       LookThroughServices services)
 {
     const QTreeWidget* list = window.resultsList();
     const auto details = selectedRowDetails(list, session);
@@ -89,6 +91,9 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
              [&window, &session] { showSelectedFundHolders(window, session); });
     addEntry(menu, "菜单项_基金重合度", "基金重合度…", hasOverlap, context,
              [&window, &session] { showFundOverlap(window, session); });
+    addEntry(
+        menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
+        [&window, &session, services = std::move(services)] { showLookThrough(window, session, services); });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
              [&window, &session] { openSelectedLink(window.resultsList(), session); });
@@ -122,6 +127,27 @@ void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& se
     overlapWindow->show();
     overlapWindow->raise();
     overlapWindow->activateWindow();
+}
+
+void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
+                     const LookThroughServices& services)
+{
+    collect::AnalysisSession::RunResult run = session.lastRunResult();
+    if (!anyFundYieldedHoldings(run.funds))
+        return;
+    // One such window at a time, over the latest run; the one it replaces saves what it holds first.
+    for (LookThroughWindow* open : window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
+        open->close();
+    auto* lookThroughWindow = new LookThroughWindow(std::move(run), services, &window);
+    lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(&window, &app::MainWindow::aboutToClose, lookThroughWindow, &QWidget::close);
+    // Connected after the ★ label's own handler, so the theme number is already the new one here.
+    QObject::connect(
+        window.themeLabel(), &app::ClickLabel::pressed, lookThroughWindow,
+        [lookThroughWindow, theme = services.theme] { lookThroughWindow->applyTheme(theme ? theme() : 1); });
+    lookThroughWindow->show();
+    lookThroughWindow->raise();
+    lookThroughWindow->activateWindow();
 }
 
 void copySelectedRow(const QTreeWidget* list)

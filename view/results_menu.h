@@ -1,7 +1,9 @@
-// The results list's context menu: 持有基金…, 基金重合度…, 打开网页 and 复制, and what each entry does.
+// The results list's context menu: 持有基金…, 基金重合度…, 我的持仓穿透…, 打开网页 and 复制, and what each
+// entry does.
 #pragma once
 
 #include "collect/analysis_session.h"
+#include "view/lookthrough_window.h"
 
 #include <optional>
 
@@ -19,9 +21,9 @@ namespace corvelle::view {
 // with nothing to show are disabled (no selected row, a row the table no longer has in that place, no
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
-// "菜单项_打开网页", "菜单项_复制".
+// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". services go to the 我的持仓穿透 window.
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
-                                     QObject& context);
+                                     QObject& context, LookThroughServices services = {});
 
 // The selected row's record and the facts of the run's funds, when the list shows that row in step with
 // the table; nothing when no row is selected or the table has changed under it.
@@ -33,6 +35,10 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
 // go when closed (a new overlap window replaces an open one).
 void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSession& session);
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session);
+// The 我的持仓穿透 window over the last run, non-modal like the overlap window and likewise replacing an
+// open one; it repaints when the ★ label changes the theme and closes (saving) with the main window.
+void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
+                     const LookThroughServices& services);
 // The selected row's five cell texts, TAB between them, as the clipboard's text.
 void copySelectedRow(const QTreeWidget* list);
 

@@ -14,7 +14,8 @@
 
 namespace corvelle::view {
 
-void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context)
+void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context,
+                        LookThroughServices services)
 {
     using collect::SortKey;
     QObject::connect(window.analyseLabel(), &app::ClickLabel::released, &context, [&window, &session] {
@@ -31,20 +32,21 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
                      [&window, &session] { openSelectedLink(window.resultsList(), session); });
     QTreeWidget* list = window.resultsList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QWidget::customContextMenuRequested, &context,
-                     [&window, &session, &context, list](const QPoint& at) {
-                         // A list reports the position in its viewport, where the rows are.
-                         makeResultsMenu(window, session, context)->popup(list->viewport()->mapToGlobal(at));
-                     });
+    QObject::connect(
+        list, &QWidget::customContextMenuRequested, &context,
+        [&window, &session, &context, list, services = std::move(services)](const QPoint& at) {
+            // A list reports the position in its viewport, where the rows are.
+            makeResultsMenu(window, session, context, services)->popup(list->viewport()->mapToGlobal(at));
+        });
     QObject::connect(&window, &app::MainWindow::aboutToClose, &context, [&session] { session.shutdown(); });
 }
 
 ResultsView::ResultsView(app::MainWindow& window, collect::ServiceAddresses addresses,
-                         collect::FetchLimits limits)
+                         collect::FetchLimits limits, LookThroughServices services)
     : m_dispatcher(&window), m_display(window.resultsList(), window.progressLabel()),
       m_session(m_dispatcher, m_display, std::move(addresses), limits)
 {
-    connectResultsView(window, m_session, m_connections);
+    connectResultsView(window, m_session, m_connections, std::move(services));
 }
 
 }  // namespace corvelle::view

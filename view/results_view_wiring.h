@@ -4,6 +4,7 @@
 #include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "view/lookthrough_window.h"
 #include "view/qt_results_display.h"
 #include "view/qt_ui_dispatcher.h"
 
@@ -18,10 +19,11 @@ namespace corvelle::view {
 // Release over 标签_分析 starts an analysis of the code box's text; a press on 标签_重复次数,
 // 标签_股票价格 or 标签_持仓比例 sorts by count, price or ratio and refills the list; a double-click on
 // the list opens the selected record's link; a right-click on it opens its context menu (持有基金…,
-// 基金重合度…, 打开网页, 复制); closing the window stops a run and joins every worker.
+// 基金重合度…, 我的持仓穿透…, 打开网页, 复制); closing the window stops a run and joins every worker.
 // 标签_股票代码 and 标签_股票名称 sort nothing. The connections end when context goes away (or the
 // window); session must live until then.
-void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context);
+void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context,
+                        LookThroughServices services = {});
 
 // The results side of the main window made and wired in one piece: the dispatcher to the UI thread,
 // the list and progress label as the session's display, and the session itself. Make it on the UI
@@ -29,7 +31,7 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
 class ResultsView {
 public:
     ResultsView(app::MainWindow& window, collect::ServiceAddresses addresses,
-                collect::FetchLimits limits = {});
+                collect::FetchLimits limits = {}, LookThroughServices services = {});
     ResultsView(const ResultsView&) = delete;
     ResultsView& operator=(const ResultsView&) = delete;
 

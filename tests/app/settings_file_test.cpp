@@ -11,7 +11,9 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace corvelle::app {
 namespace {
@@ -279,6 +281,118 @@ TEST_F(SettingsFileOnDisk, WriteOnAFullDiskLeavesTheOldFileWhole)
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFileBytes(m_path), before);
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST(HoldingAmountTexts, ReadsTheSectionsKeysForTheGivenCodes)
+{
+    const std::string text = gbk("[设置]\n颜色=2\n000003=9\n[持有金额]\n481010 = 50000\n002264=\"12345.67\"\n"
+                                 "abcdef=1e5\n; 519999=1\n[其他]\n110011=7\n");
+    EXPECT_EQ(
+        holdingAmountTexts(text, {"481010", "002264", "abcdef", "519999", "110011", "000003", "a=b"}),
+        (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}, {"abcdef", "1e5"}}))
+        << "values as written (a bad one too: the reader decides), only from the section, never a comment";
+    EXPECT_TRUE(holdingAmountTexts("", {"481010"}).empty());
+}
+
+TEST(WithHoldingAmounts, ChangesOnlyTheValuesAndKeepsEveryOtherByte)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"new section at the end, CR LF like the file", "; 注释\r\n[设置]\r\n颜色=2\r\n",
+         "; 注释\r\n[设置]\r\n颜色=2\r\n[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"},
+        {"LF file without a final line break", "[设置]\n颜色=2",
+         "[设置]\n颜色=2\n[持有金额]\n481010=50000\n002264=12345.67\n"},
+        {"existing keys: values replaced in place, blanks and comments kept",
+         "[持有金额]\r\n; 我的钱\r\n002264 = 1   \r\n481010=abc\r\n"
+         "[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n",
+         "[持有金额]\r\n; 我的钱\r\n002264 = 12345.67   \r\n481010=50000\r\n"
+         "[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n"},
+        {"a new key goes after the section's last entry, before the next section",
+         "[持有金额]\n110011=7\n\n[设置]\n颜色=1\n",
+         "[持有金额]\n110011=7\n481010=50000\n002264=12345.67\n\n[设置]\n颜色=1\n"},
+        {"empty file", "", "[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"},
+    };
+    const std::vector<HoldingAmountSetting> values{{"481010", "50000"}, {"002264", "12345.67"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(withHoldingAmounts(gbk(c.before), values), gbk(c.after)) << c.name;
+
+    // A key or value that could change what the file means is left out.
+    const std::string text = gbk("[设置]\n颜色=2\n");
+    for (const HoldingAmountSetting& unsafe : std::vector<HoldingAmountSetting>{{"a=b", "1"},
+                                                                                {"[x]", "1"},
+                                                                                {"", "1"},
+                                                                                {"481010", "1\n[设置]"},
+                                                                                {"481010", ""},
+                                                                                {"481010", "-1"}})
+        EXPECT_EQ(withHoldingAmounts(text, {unsafe}), text) << unsafe.first << "=" << unsafe.second;
+}
+
+TEST(IsPlainSettingKey, LettersAndDigitsOnly)
+{
+    EXPECT_TRUE(isPlainSettingKey("481010"));
+    EXPECT_TRUE(isPlainSettingKey("abcdef"));
+    EXPECT_FALSE(isPlainSettingKey(""));
+    EXPECT_FALSE(isPlainSettingKey("48 010"));
+    EXPECT_FALSE(isPlainSettingKey(";48010"));
+    EXPECT_FALSE(isPlainSettingKey(gbk("基金代")));
+    EXPECT_FALSE(isPlainSettingKey(std::string(33, '1')));
+}
+
+TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
+{
+    const std::string before = gbk("; Corvelle 的设置\r\n"
+                                   "[设置]\r\n"
+                                   "颜色 = 3\r\n"
+                                   "\r\n"
+                                   "[网络]\n"  // a line ending that differs from the rest stays as it is
+                                   "基金网址=http://127.0.0.1:9000/\r\n"
+                                   "# 结束\r\n");
+    writeFileBytes(m_path, before);
+
+    const WriteOutcome first = saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"));
+    EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010", "002264", "abcdef"}),
+              (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}}));
+
+    const WriteOutcome second = saveHoldingAmounts(m_path, {{"481010", "0.05"}});
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=0.05\r\n002264=12345.67\r\n"));
+    EXPECT_EQ(readSavedTheme(m_path), 3);
+    EXPECT_EQ(readServiceAddresses(m_path).fundSiteBase, "http://127.0.0.1:9000/");
+
+    // The theme written at closing keeps the amounts.
+    ASSERT_TRUE(saveTheme(m_path, 1));
+    EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010"}),
+              (std::map<std::string, std::string>{{"481010", "0.05"}}));
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
+{
+    // A folder where the file should be: it cannot be read, so it is not replaced.
+    fs::create_directory(m_path);
+    const WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
+    EXPECT_FALSE(overFolder.ok);
+    EXPECT_EQ(overFolder.error, gbk("现有文件无法读取，未覆盖"));
+    EXPECT_TRUE(fs::is_directory(m_path));
+    fs::remove(m_path);
+
+    const WriteOutcome missingFolder =
+        saveHoldingAmounts(m_folder.file("missing").string() + "/配置.ini", {{"481010", "1"}});
+    EXPECT_FALSE(missingFolder.ok);
+    EXPECT_NE(missingFolder.error.find("No such file"), std::string::npos) << missingFolder.error;
+
+    writeFileBytes(m_path, "[x]\r\n");
+    const WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
+    EXPECT_FALSE(unsafe.ok) << "nothing is written when one pair cannot be";
+    EXPECT_EQ(unsafe.error, gbk("基金代码或金额不能写成配置项"));
+    EXPECT_EQ(readFileBytes(m_path), "[x]\r\n");
     EXPECT_TRUE(strayFiles().empty());
 }
 

@@ -1,0 +1,297 @@
+// The user's amounts and the look-through: which texts are amounts, how money is written, and the
+// weighting on a hand-computed table of three funds, exact to the fen.
+#include "view/holdings_lookthrough.h"
+
+#include "tests/collect/analysis_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvelle::view {
+namespace {
+
+using collect::FundOutcome;
+using collect::HoldingRecord;
+using collect::RecordList;
+using testing::gbk;
+
+TEST(ParseAmount, ReadsPlainDecimalsInWholeFen)
+{
+    struct Case {
+        const char* name;
+        const char* utf8;
+        Fen fen;
+    };
+    const Case cases[] = {
+        {"whole yuan", "50000", 5'000'000},
+        {"two decimals", "12345.67", 1'234'567},
+        {"one decimal", "0.5", 50},
+        {"zero", "0", 0},
+        {"zero with decimals", "0.00", 0},
+        {"leading zeros", "007.10", 710},
+        {"point first", ".05", 5},
+        {"point last", "12.", 1200},
+        {"blanks around", " \t 88.8  ", 8880},
+        {"full-width digits and point", "１２３４５．６７", 1'234'567},
+        {"ideographic space around",
+         "\xE3\x80\x80"
+         "100\xE3\x80\x80",
+         10'000},
+        {"the largest amount", "1000000000000", kMaxAmountFen},
+        {"the largest amount with zero decimals", "1000000000000.00", kMaxAmountFen},
+        {"many leading zeros", "0000000000000000000000001", 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseAmount(gbk(c.utf8)), (AmountInput{c.fen, AmountError::None})) << c.name;
+}
+
+TEST(ParseAmount, RefusesEverythingElseWithAReason)
+{
+    struct Case {
+        const char* name;
+        const char* utf8;
+        AmountError error;
+    };
+    const Case cases[] = {
+        {"empty", "", AmountError::Empty},
+        {"only blanks", "  \t ", AmountError::Empty},
+        {"only an ideographic space", "\xE3\x80\x80", AmountError::Empty},
+        {"minus", "-5", AmountError::Negative},
+        {"full-width minus", "－5", AmountError::Negative},
+        {"minus zero", "-0", AmountError::Negative},
+        {"exponent", "1e5", AmountError::Exponent},
+        {"capital exponent with sign", "2.5E+3", AmountError::Exponent},
+        {"full-width exponent", "１ｅ５", AmountError::Exponent},
+        {"letters", "abc", AmountError::InvalidCharacter},
+        {"trailing letter", "100a", AmountError::InvalidCharacter},
+        {"plus sign", "+5", AmountError::InvalidCharacter},
+        {"infinity", "inf", AmountError::InvalidCharacter},
+        {"not a number", "nan", AmountError::InvalidCharacter},
+        {"hexadecimal", "0x10", AmountError::InvalidCharacter},
+        {"currency sign", "¥100", AmountError::InvalidCharacter},
+        {"unit", "100元", AmountError::InvalidCharacter},
+        {"ideographic full stop as point", "12。5", AmountError::InvalidCharacter},
+        {"thousands separator", "12,345", AmountError::Separator},
+        {"full-width comma", "12，345", AmountError::Separator},
+        {"blank inside", "12 345", AmountError::Separator},
+        {"two points", "1.2.3", AmountError::ExtraPoint},
+        {"only a point", ".", AmountError::NoDigits},
+        {"three decimals", "12.345", AmountError::TooManyDecimals},
+        {"three decimals even when zero", "12.500", AmountError::TooManyDecimals},
+        {"a fen above the largest", "1000000000000.01", AmountError::TooLarge},
+        {"ten times the largest", "10000000000000", AmountError::TooLarge},
+        {"beyond any integer", "99999999999999999999999999999", AmountError::TooLarge},
+    };
+    for (const Case& c : cases) {
+        const AmountInput input = parseAmount(gbk(c.utf8));
+        EXPECT_EQ(input, (AmountInput{0, c.error})) << c.name;
+        EXPECT_FALSE(amountErrorText(c.error).empty()) << c.name << ": the user is told why";
+    }
+    EXPECT_EQ(amountErrorText(AmountError::TooManyDecimals), gbk("金额最多两位小数（精确到分）"));
+    EXPECT_EQ(amountErrorText(AmountError::None), "");
+}
+
+TEST(AmountTexts, WholeYuanPlainOtherwiseTwoDecimals)
+{
+    struct Case {
+        Fen fen;
+        const char* setting;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "0", "0.00"},
+        {5, "0.05", "0.05"},
+        {50, "0.50", "0.50"},
+        {5'000'000, "50000", "50000.00"},
+        {1'234'567, "12345.67", "12345.67"},
+        {1'234'560, "12345.60", "12345.60"},
+        {kMaxAmountFen, "1000000000000", "1000000000000.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(amountText(c.fen), c.setting) << c.fen;
+        EXPECT_EQ(yuanText(c.fen), c.shown) << c.fen;
+        // What is saved reads back as the same amount.
+        EXPECT_EQ(parseAmount(amountText(c.fen)), (AmountInput{c.fen, AmountError::None})) << c.fen;
+    }
+    EXPECT_EQ(yuanText(-5), "-0.05");
+    EXPECT_EQ(yuanText(std::numeric_limits<Fen>::min()), "-92233720368547758.08");
+}
+
+HoldingRecord stock(const char* code, const char* utf8Name, std::vector<collect::FundShare> sources)
+{
+    HoldingRecord record{code, gbk(utf8Name), 0.0F, static_cast<std::int32_t>(sources.size()), "", 0.0F};
+    record.sources = std::move(sources);
+    return record;
+}
+
+// The merged table of three funds: 000001 holds ¥50,000.00, 000002 ¥12,345.67 and 000003 nothing.
+//   贵州茅台 in all three:       50000 × 9.87% + 12345.67 × 5.5% + 0 × 3.25%
+//                               = 4935 + 679.01185                       = 5614.01185 → 5614.01
+//   宁德时代 in 000001 only:     50000 × 4.25%                            = 2125.00
+//   腾讯控股 in 000002 only:     12345.67 × 7.01% = 865.431467            → 865.43
+//   招商银行 in two rows of 000001 (two share classes): 50000 × (1.5% + 0.75%) = 1125.00, one fund
+//   苹果 only in 000003, which holds nothing: not reached
+// Total 62345.67; shares of the rounded amounts over it, half up: 5614.01 → 9.00465…% → 9.00%,
+// 2125 → 3.40841…% → 3.41%, 1125 → 1.80445…% → 1.80%, 865.43 → 1.38811…% → 1.39%.
+// Covered: 4935 + 679.01185 + 2125 + 865.431467 + 1125 = 9729.443317 → 9729.44, 15.60563…% → 15.61%.
+RecordList threeFundTable()
+{
+    return {
+        stock("600519", "贵州茅台", {{"000001", 9.87F}, {"000002", 5.5F}, {"000003", 3.25F}}),
+        stock("300750", "宁德时代", {{"000001", 4.25F}}),
+        stock("00700", "腾讯控股", {{"000002", 7.01F}}),
+        stock("600036", "招商银行", {{"000001", 1.5F}, {"000001", 0.75F}}),
+        stock("AAPL", "苹果", {{"000003", 0.5F}}),
+    };
+}
+
+TEST(LookThrough, WeighsTheHandComputedThreeFundTable)
+{
+    const std::map<std::string, Fen> amounts{{"000001", 5'000'000}, {"000002", 1'234'567}, {"000003", 0}};
+    const LookThrough result = lookThrough(threeFundTable(), amounts);
+    EXPECT_EQ(result.rows, (std::vector<LookThroughRow>{
+                               {"600519", gbk("贵州茅台"), 561'401, 900, 2},
+                               {"300750", gbk("宁德时代"), 212'500, 341, 1},
+                               {"600036", gbk("招商银行"), 112'500, 180, 1},
+                               {"00700", gbk("腾讯控股"), 86'543, 139, 1},
+                           }));
+    EXPECT_EQ(result.total, 6'234'567);
+    EXPECT_EQ(result.covered, 972'944);
+    EXPECT_EQ(result.coveredBasis, 1561);
+    EXPECT_FALSE(result.tooLarge);
+
+    EXPECT_EQ(lookThroughCells(result.rows[0]),
+              (std::vector<std::string>{"600519", gbk("贵州茅台"), "5614.01", "9.00%", "2"}));
+    EXPECT_EQ(totalText(result), gbk("持有金额合计 62345.67 元"));
+    EXPECT_EQ(coverageText(result), gbk("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
+    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
+                                               "600519\t贵州茅台\t5614.01\t9.00%\t2\n"
+                                               "300750\t宁德时代\t2125.00\t3.41%\t1\n"
+                                               "600036\t招商银行\t1125.00\t1.80%\t1\n"
+                                               "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
+}
+
+TEST(LookThrough, NoAmountsReachNoStock)
+{
+    const LookThrough result = lookThrough(threeFundTable(), {{"000001", 0}});
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(result.total, 0);
+    EXPECT_EQ(totalText(result), gbk("持有金额合计 0.00 元"));
+    EXPECT_EQ(coverageText(result), gbk("前十大持仓覆盖 0.00 元")) << "no share of nothing";
+    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"));
+}
+
+TEST(LookThrough, RoundsEachStockOnceHalfAFenUp)
+{
+    struct Case {
+        const char* name;
+        Fen amount;
+        float ratio;
+        Fen expected;
+    };
+    const Case cases[] = {
+        // ¥1 × 0.5% is exactly half a fen.
+        {"half a fen rounds up", 100, 0.5F, 1},
+        {"just under half a fen rounds down", 99, 0.5F, 0},
+        // 0.35f is 0.3499999940…: computed in binary floating point ¥10 × 0.35% gives 3.4999999 fen and
+        // rounds to 0.03; the shown percentage 0.35 gives exactly 3.5 fen.
+        {"a float just below the shown percentage", 1000, 0.35F, 4},
+        // 99.99f is 99.98999786…; the largest amount must still come out exact.
+        {"the largest amount at the shown percentage", kMaxAmountFen, 99.99F, 99'990'000'000'000},
+        {"a percentage with six significant digits", 1'000'000'000, 12.3457F, 123'457'000},
+    };
+    for (const Case& c : cases) {
+        const RecordList table{stock("1", "股票", {{"F", c.ratio}})};
+        const LookThrough result = lookThrough(table, {{"F", c.amount}});
+        ASSERT_EQ(result.rows.size(), 1U) << c.name;
+        EXPECT_EQ(result.rows[0].amount, c.expected) << c.name;
+    }
+
+    // Two funds' halves add up before the one rounding: 0.5 + 0.5 fen is one fen, not two.
+    const RecordList table{stock("1", "股票", {{"A", 0.5F}, {"B", 0.5F}})};
+    EXPECT_EQ(lookThrough(table, {{"A", 100}, {"B", 100}}).rows.at(0).amount, 1);
+}
+
+TEST(LookThrough, OrdersByAmountThenNameThenCode)
+{
+    const RecordList table{
+        stock("3", "乙", {{"F", 1.0F}}), stock("2", "甲", {{"F", 1.0F}}), stock("1", "甲", {{"F", 1.0F}}),
+        stock("4", "丙", {{"F", 2.0F}}), stock("5", "丁", {{"F", 0.0F}}),
+    };
+    std::vector<std::string> order;
+    for (const LookThroughRow& row : lookThrough(table, {{"F", 10'000}}).rows)
+        order.push_back(row.code);
+    // 甲 sorts before 乙 in GBK byte order; a stock the fund holds at 0% is reached with 0.00.
+    EXPECT_EQ(order, (std::vector<std::string>{"4", "1", "2", "3", "5"}));
+}
+
+TEST(RatioMicroPercent, TheShownPercentageClampedToWhatAFundCanHold)
+{
+    EXPECT_EQ(ratioMicroPercent(9.87F), 9'870'000);
+    EXPECT_EQ(ratioMicroPercent(0.125F), 125'000);
+    EXPECT_EQ(ratioMicroPercent(0.000012F), 12);
+    EXPECT_EQ(ratioMicroPercent(0.0F), 0);
+    EXPECT_EQ(ratioMicroPercent(-3.0F), 0);
+    EXPECT_EQ(ratioMicroPercent(std::nanf("")), 0);
+    EXPECT_EQ(ratioMicroPercent(100.0F), 100'000'000);
+    EXPECT_EQ(ratioMicroPercent(250.0F), 100'000'000);
+    EXPECT_EQ(ratioMicroPercent(std::numeric_limits<float>::infinity()), 100'000'000);
+}
+
+TEST(LookThrough, RefusesTotalsBeyondExactArithmetic)
+{
+    // 101 funds at the largest amount, each holding one stock at 100%: 1.01 × 10^14 yuan.
+    std::map<std::string, Fen> amounts;
+    std::vector<collect::FundShare> shares;
+    for (int i = 0; i < 101; ++i) {
+        amounts[std::to_string(i)] = kMaxAmountFen;
+        shares.push_back({std::to_string(i), 100.0F});
+    }
+    const RecordList table{stock("1", "股票", shares)};
+    const LookThrough refused = lookThrough(table, amounts);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_TRUE(refused.rows.empty());
+    EXPECT_EQ(totalText(refused), gbk("持有金额合计超过 100000000000000 元，无法计算"));
+
+    // One fund fewer is 10^14 yuan exactly, which is still counted to the fen.
+    amounts.erase("100");
+    const LookThrough counted = lookThrough(table, amounts);
+    ASSERT_FALSE(counted.tooLarge);
+    ASSERT_EQ(counted.rows.size(), 1U);
+    EXPECT_EQ(counted.rows[0].amount, kMaxTotalFen);
+    EXPECT_EQ(counted.rows[0].shareBasis, 10'000);
+    EXPECT_EQ(counted.rows[0].fundCount, 100);
+    EXPECT_EQ(coverageText(counted), gbk("前十大持仓覆盖 100000000000000.00 元，占总额 100.00%"));
+}
+
+TEST(LookThroughFunds, OnlyTheFundsThatYieldedHoldingsInAnalysisOrder)
+{
+    const std::vector<collect::FundInfo> funds{
+        {"481010", gbk("工银中小盘"), "2026-09-30", FundOutcome::HoldingsRead, {}},
+        {"519999", gbk("债券"), "", FundOutcome::NoHoldingsTable, {}},
+        {"000000", "", "", FundOutcome::PageNotFetched, {}},
+        {"002264", gbk("华夏乐享"), "", FundOutcome::HoldingsRead, {}},
+    };
+    EXPECT_EQ(lookThroughFunds(funds),
+              (std::vector<LookThroughFund>{{"481010", gbk("工银中小盘"), "2026-09-30"},
+                                            {"002264", gbk("华夏乐享"), ""}}));
+}
+
+TEST(LookThroughHints, SayWhichFundAndWhy)
+{
+    const LookThroughFund fund{"481010", gbk("工银中小盘"), "2026-09-30"};
+    EXPECT_EQ(invalidAmountHint(fund, AmountError::Exponent),
+              gbk("481010 工银中小盘：请直接写出数字，不要用科学计数法（如 1e5）；改正前此基金不计入"));
+    EXPECT_EQ(invalidAmountHint({"002264", "", ""}, AmountError::Negative),
+              gbk("002264：金额不能为负数；改正前此基金不计入"));
+    EXPECT_EQ(ignoredSettingHint(fund),
+              gbk("配置.ini 中基金 481010 的持有金额无效，已按 0 显示；改动后会重新保存"));
+}
+
+}  // namespace
+}  // namespace corvelle::view

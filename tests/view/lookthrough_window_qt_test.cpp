@@ -1,0 +1,437 @@
+// The 我的持仓穿透 window on real widgets offscreen: amounts typed through the keyboard, the table they
+// give, what reaches 配置.ini (a real file in a temporary folder) and the clipboard, bad amounts, a
+// failed save, and the way in through the results list's context menu after a real run.
+#include "view/lookthrough_window.h"
+
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "app/theme.h"
+#include "app/theme_colours.h"
+#include "app/windowing.h"
+#include "tests/collect/analysis_fixtures.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/view_qt_support.h"
+#include "view/results_view_wiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvelle::view {
+namespace {
+
+using collect::FundOutcome;
+using testing::gbk;
+using testing::readFileBytes;
+using testing::writeFileBytes;
+using namespace std::chrono_literals;
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// GBK bytes as they should stand in 配置.ini, written in UTF-8 here.
+std::string fileText(const char* utf8)
+{
+    return gbk(utf8);
+}
+
+std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
+{
+    std::vector<std::vector<QString>> texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        texts.emplace_back();
+        for (int column = 0; column < table->columnCount(); ++column)
+            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
+    }
+    return texts;
+}
+
+collect::HoldingRecord stock(const char* code, const char* utf8Name, std::vector<collect::FundShare> sources)
+{
+    collect::HoldingRecord record{code, gbk(utf8Name), 0.0F, 1, "", 0.0F};
+    record.sources = std::move(sources);
+    return record;
+}
+
+// The hand-computed table of the core's test: 000001, 000002 and 000003 yielded holdings, 519999 none.
+collect::AnalysisSession::RunResult threeFundRun()
+{
+    return {{stock("600519", "贵州茅台", {{"000001", 9.87F}, {"000002", 5.5F}, {"000003", 3.25F}}),
+             stock("300750", "宁德时代", {{"000001", 4.25F}}),
+             stock("00700", "腾讯控股", {{"000002", 7.01F}}),
+             stock("600036", "招商银行", {{"000001", 1.5F}, {"000001", 0.75F}}),
+             stock("AAPL", "苹果", {{"000003", 0.5F}})},
+            {{"000001", gbk("甲基金"), "2026-09-30", FundOutcome::HoldingsRead, {}},
+             {"519999", gbk("债券"), "", FundOutcome::NoHoldingsTable, {}},
+             {"000002", gbk("乙基金"), "2026-09-30", FundOutcome::HoldingsRead, {}},
+             {"000003", gbk("丙基金"), "", FundOutcome::HoldingsRead, {}}}};
+}
+
+class LookThroughWindowTest : public ::testing::Test {
+protected:
+    ~LookThroughWindowTest() override { app::setMessageBoxHandler({}); }
+
+    std::unique_ptr<LookThroughWindow> open()
+    {
+        LookThroughServices services{[this] { return m_path; }, [this] { return m_theme; },
+                                     QGuiApplication::clipboard()};
+        auto window = std::make_unique<LookThroughWindow>(threeFundRun(), services);
+        window->show();
+        return window;
+    }
+
+    static QLineEdit* field(const LookThroughWindow& window, const char* code)
+    {
+        return window.findChild<QLineEdit*>(q("输入框_金额_") + q(code));
+    }
+    template <typename Widget> static Widget* child(const LookThroughWindow& window, const char* objectName)
+    {
+        return window.findChild<Widget*>(q(objectName));
+    }
+    static QString hint(const LookThroughWindow& window)
+    {
+        return child<QLabel>(window, "标签_金额提示")->text();
+    }
+
+    // Replaces a field's text as a user does: select all, then type (nothing types an empty field).
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+    }
+
+    testing::TempDir m_folder;
+    std::string m_path = m_folder.file("配置.ini").string();
+    std::int32_t m_theme = 1;
+};
+
+TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRestOfTheFile)
+{
+    // Comments, other sections and a line ending unlike the others must all survive.
+    const std::string before =
+        fileText("; 我的设置\r\n[设置]\r\n颜色=2\r\n\r\n[网络]\n基金网址=http://127.0.0.1:9000/\r\n");
+    writeFileBytes(m_path, before);
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), q("我的持仓穿透"));
+    EXPECT_FALSE(window->isModal());
+
+    const auto* funds = child<QTableWidget>(*window, "表格_持有金额");
+    ASSERT_NE(funds, nullptr);
+    ASSERT_EQ(funds->rowCount(), 3) << "519999 yielded no holdings";
+    EXPECT_EQ(funds->item(0, 0)->text(), q("000001"));
+    EXPECT_EQ(funds->item(0, 1)->text(), q("甲基金"));
+    EXPECT_EQ(funds->item(2, 2)->text(), q("不详")) << "000003's page had no as-of date";
+    for (const char* code : {"000001", "000002", "000003"})
+        EXPECT_EQ(field(*window, code)->text(), q("0")) << code << " has no saved amount";
+    const auto* table = child<QTableWidget>(*window, "表格_持仓穿透");
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(*window, "按钮_复制表格")->isEnabled());
+
+    // The first field has the keyboard; Enter saves and moves on to the next fund.
+    QLineEdit* first = field(*window, "000001");
+    ASSERT_EQ(window->focusWidget(), first);
+    QTest::keyClicks(first, q("50000"));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(readFileBytes(m_path), before + fileText("[持有金额]\r\n000001=50000\r\n"));
+    QLineEdit* second = field(*window, "000002");
+    ASSERT_EQ(window->focusWidget(), second);
+    // Full-width, as a Chinese input method commits it.
+    QInputMethodEvent committed;
+    committed.setCommitString(q("１２３４５．６７"));
+    QApplication::sendEvent(second, &committed);
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(second->text(), q("12345.67")) << "a finished amount shows as it is saved";
+    EXPECT_FALSE(second->property("invalid").toBool());
+
+    EXPECT_EQ(tableTexts(table), (std::vector<std::vector<QString>>{
+                                     {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2")},
+                                     {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1")},
+                                     {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1")},
+                                     {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1")},
+                                 }));
+    EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 62345.67 元"));
+    EXPECT_EQ(child<QLabel>(*window, "标签_前十大覆盖")->text(),
+              q("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
+    EXPECT_EQ(readFileBytes(m_path), before + fileText("[持有金额]\r\n000001=50000\r\n000002=12345.67\r\n"))
+        << "000003 was never touched, so it is not written";
+    EXPECT_FALSE(child<QLabel>(*window, "标签_保存失败")->isVisible());
+
+    QApplication::clipboard()->clear();
+    QPushButton* copy = child<QPushButton>(*window, "按钮_复制表格");
+    ASSERT_TRUE(copy->isEnabled());
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), q("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
+                                                   "600519\t贵州茅台\t5614.01\t9.00%\t2\n"
+                                                   "300750\t宁德时代\t2125.00\t3.41%\t1\n"
+                                                   "600036\t招商银行\t1125.00\t1.80%\t1\n"
+                                                   "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
+
+    // The next window over the same funds starts from what was saved.
+    window.reset();
+    window = open();
+    EXPECT_EQ(field(*window, "000001")->text(), q("50000"));
+    EXPECT_EQ(field(*window, "000002")->text(), q("12345.67"));
+    EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->rowCount(), 4);
+}
+
+TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
+{
+    writeFileBytes(m_path, fileText("[持有金额]\r\n000001=50000\r\n000002=100\r\n"));
+    const std::string saved = readFileBytes(m_path);
+    auto window = open();
+    QLineEdit* amount = field(*window, "000002");
+    const QLabel* total = child<QLabel>(*window, "标签_持有合计");
+    ASSERT_EQ(total->text(), q("持有金额合计 50100.00 元"));
+
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"12a", "金额只能由数字和小数点组成"},
+        {"-5", "金额不能为负数"},
+        {"1e5", "请直接写出数字，不要用科学计数法（如 1e5）"},
+        {"12.345", "金额最多两位小数（精确到分）"},
+        {"1,000", "金额中不要加逗号或空格"},
+        {"1.2.3", "金额只能有一个小数点"},
+        {"1000000000001", "金额不能超过 1000000000000 元（一万亿元）"},
+        {"", "请输入金额，不持有请填 0"},
+    };
+    for (const Case& c : cases) {
+        type(amount, q(c.typed));
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_TRUE(amount->property("invalid").toBool()) << c.typed;
+        EXPECT_EQ(amount->text(), q(c.typed)) << "the typed text stays for the user to correct";
+        EXPECT_EQ(hint(*window), q("000002 乙基金：") + q(c.reason) + q("；改正前此基金不计入")) << c.typed;
+        EXPECT_EQ(amount->toolTip(), q(c.reason)) << c.typed;
+        EXPECT_EQ(total->text(), q("持有金额合计 50000.00 元")) << c.typed << ": the fund is left out";
+        EXPECT_EQ(readFileBytes(m_path), saved) << c.typed << ": nothing is saved";
+    }
+    EXPECT_NE(amount->palette().color(QPalette::Base), window->palette().color(QPalette::Base))
+        << "the mark shows against the theme's fields";
+
+    type(amount, q("250.5"));
+    EXPECT_FALSE(amount->property("invalid").toBool());
+    EXPECT_EQ(amount->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+    EXPECT_EQ(hint(*window), app::toQString(amountsHelpHint()));
+    EXPECT_EQ(total->text(), q("持有金额合计 50250.50 元"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\r\n000001=50000\r\n000002=250.50\r\n"));
+}
+
+TEST_F(LookThroughWindowTest, ASavedValueThatIsNoAmountShowsAsZeroAndStaysInTheFileUntilChanged)
+{
+    const std::string before = fileText("[持有金额]\n000001=1e5\n000002=3000\n; 手写\n");
+    writeFileBytes(m_path, before);
+    {
+        auto window = open();
+        EXPECT_EQ(field(*window, "000001")->text(), q("0"));
+        EXPECT_FALSE(field(*window, "000001")->property("invalid").toBool())
+            << "the user typed nothing wrong";
+        EXPECT_EQ(field(*window, "000002")->text(), q("3000"));
+        EXPECT_EQ(hint(*window), q("配置.ini 中基金 000001 的持有金额无效，已按 0 显示；改动后会重新保存"));
+        EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 3000.00 元"));
+        window->close();
+    }
+    EXPECT_EQ(readFileBytes(m_path), before) << "opening and closing writes nothing";
+
+    auto window = open();
+    // Typing alone saves once the typing pauses, without Enter.
+    type(field(*window, "000001"), q("70"));
+    EXPECT_EQ(hint(*window), app::toQString(amountsHelpHint()));
+    EXPECT_TRUE(testing::waitUntil([&] { return readFileBytes(m_path) != before; }, 5000));
+    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\n000001=70\n000002=3000\n; 手写\n"));
+}
+
+TEST_F(LookThroughWindowTest, AFailedSaveIsShownInTheWindowAndAgainAtClosing)
+{
+    m_path = m_folder.file("missing").string() + "/配置.ini";
+    std::vector<std::string> messages;
+    app::setMessageBoxHandler([&messages](const std::string& text) { messages.push_back(text); });
+    auto window = open();
+    const QLabel* failure = child<QLabel>(*window, "标签_保存失败");
+    EXPECT_FALSE(failure->isVisible());
+
+    QLineEdit* amount = field(*window, "000001");
+    type(amount, q("100"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->text().startsWith(q("持有金额未能保存到 配置.ini：")))
+        << failure->text().toStdString();
+    EXPECT_GT(failure->text().size(), q("持有金额未能保存到 配置.ini：").size())
+        << "with the system's reason";
+    EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 100.00 元"))
+        << "the amount is still used";
+    EXPECT_TRUE(messages.empty()) << "the window shows it; no box while the user types";
+
+    window->close();
+    ASSERT_EQ(messages.size(), 1U) << "closing with unsaved amounts says so";
+    EXPECT_EQ(app::toQString(messages.front()), failure->text());
+    window.reset();
+
+    // Once the folder exists the next save succeeds and the failure goes.
+    std::filesystem::create_directory(m_folder.file("missing"));
+    window = open();
+    type(field(*window, "000002"), q("5"));
+    QTest::keyClick(field(*window, "000002"), Qt::Key_Return);
+    EXPECT_FALSE(child<QLabel>(*window, "标签_保存失败")->isVisible());
+    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\r\n000002=5\r\n"));
+}
+
+TEST_F(LookThroughWindowTest, PaintedInTheThemeInForce)
+{
+    for (std::int32_t theme : {1, 2, 3}) {
+        m_theme = theme;
+        auto window = open();
+        const app::ThemeColours colours = app::themeColours(theme);
+        const QLineEdit* amount = field(*window, "000001");
+        EXPECT_EQ(window->palette().color(QPalette::Window), app::colourFromBgr(colours.windowBackground));
+        EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->palette().color(QPalette::WindowText),
+                  app::colourFromBgr(colours.captionText));
+        EXPECT_EQ(amount->palette().color(QPalette::Base), app::colourFromBgr(colours.fieldBackground));
+        EXPECT_EQ(amount->palette().color(QPalette::Text), app::colourFromBgr(colours.fieldText));
+        EXPECT_EQ(child<QPushButton>(*window, "按钮_复制表格")->palette().color(QPalette::ButtonText),
+                  app::colourFromBgr(colours.buttonText));
+        EXPECT_EQ(amount->font().family(), app::layoutFont(16).family());
+    }
+}
+
+collect::FetchLimits testLimits()
+{
+    collect::FetchLimits limits;
+    limits.connectTimeout = 2s;
+    limits.totalTimeout = 20s;
+    return limits;
+}
+
+// The way in: a real run on the real main window, a right-click on the list, the menu's entry.
+class LookThroughFromTheMenuTest : public ::testing::Test {
+protected:
+    LookThroughFromTheMenuTest()
+    {
+        theme.counter.set(3, 1);
+        theme.number = 1;
+        app::connectThemeLabel(window, theme);
+        window.show();
+    }
+    ~LookThroughFromTheMenuTest() override
+    {
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow())
+                child->close();
+        testing::processPosted();
+    }
+
+    // The entry of a freshly opened menu (the menus opened before are closed first).
+    QAction* menuEntry()
+    {
+        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
+            menu->close();
+        testing::processPosted();
+        QTreeWidget* list = window.resultsList();
+        const QPoint at(40, 10);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &request);
+        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
+            if (menu->isVisible())
+                return menu->findChild<QAction*>(q("菜单项_持仓穿透"));
+        return nullptr;
+    }
+
+    testing::FixtureFundSite site;
+    testing::TempDir folder;
+    std::string path = folder.file("配置.ini").string();
+    app::ThemeState theme;
+    app::MainWindow window;
+    ResultsView view{window, site.addresses(), testLimits(),
+                     LookThroughServices{[this] { return path; }, [this] { return theme.number; },
+                                         QGuiApplication::clipboard()}};
+};
+
+TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenTheProgramCloses)
+{
+    QAction* entry = menuEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), q("我的持仓穿透…"));
+    EXPECT_FALSE(entry->isEnabled()) << "no run yet";
+
+    app::setControlText(window.codeBox(), "481010\r\n002264\r\nabcdef\r\n519999");
+    QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return !view.session().isRunning() &&
+               app::rowCount(window.resultsList()) == static_cast<int>(view.session().tableSize());
+    }));
+    view.session().waitForWorkers();
+    testing::processPosted();
+
+    entry = menuEntry();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    testing::processPosted();
+    const auto windows = window.findChildren<LookThroughWindow*>(q("窗口_持仓穿透"));
+    ASSERT_EQ(windows.size(), 1);
+    LookThroughWindow* lookThrough = windows.front();
+    EXPECT_TRUE(lookThrough->isVisible());
+    EXPECT_TRUE(lookThrough->isWindow());
+    EXPECT_EQ(lookThrough->windowModality(), Qt::NonModal);
+    EXPECT_EQ(lookThrough->findChild<QTableWidget*>(q("表格_持有金额"))->rowCount(), 3)
+        << "481010, 002264 and abcdef; 519999 had no table";
+
+    QLineEdit* amount = lookThrough->findChild<QLineEdit*>(q("输入框_金额_481010"));
+    ASSERT_NE(amount, nullptr);
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, q("10000"));
+    // 481010 holds 贵州茅台 5.5%, 宁德时代 4.25% and 腾讯控股 3%.
+    EXPECT_EQ(tableTexts(lookThrough->findChild<QTableWidget*>(q("表格_持仓穿透"))),
+              (std::vector<std::vector<QString>>{
+                  {q("600519"), q("贵州茅台"), q("550.00"), q("5.50%"), q("1")},
+                  {q("300750"), q("宁德时代"), q("425.00"), q("4.25%"), q("1")},
+                  {q("00700"), q("腾讯控股"), q("300.00"), q("3.00%"), q("1")},
+              }));
+
+    // The ★ label repaints it with the main window.
+    QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
+    ASSERT_EQ(theme.number, 2);
+    EXPECT_EQ(lookThrough->palette().color(QPalette::Window),
+              app::colourFromBgr(app::themeColours(2).windowBackground));
+
+    // A second request replaces the window (saving what it held) with one over the latest run.
+    menuEntry()->trigger();
+    testing::processPosted();
+    EXPECT_EQ(window.findChildren<LookThroughWindow*>().size(), 1);
+    EXPECT_EQ(readFileBytes(path), fileText("[持有金额]\r\n481010=10000\r\n"));
+
+    lookThrough = window.findChildren<LookThroughWindow*>().front();
+    QTest::keyClick(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), Qt::Key_A,
+                    Qt::ControlModifier);
+    QTest::keyClicks(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), q("20"));
+    window.close();  // the program ends: the open window saves first
+    EXPECT_EQ(readFileBytes(path), fileText("[持有金额]\r\n481010=10000\r\n002264=20\r\n"));
+}
+
+}  // namespace
+}  // namespace corvelle::view

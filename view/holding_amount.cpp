@@ -1,0 +1,173 @@
+// Reading and writing money amounts in whole fen.
+#include "view/holding_amount.h"
+
+#include "collect/charset.h"
+#include "collect/number_text.h"
+
+#include <cstddef>
+
+namespace corvelle::view {
+
+namespace {
+
+constexpr std::size_t kMaxDecimals = 2;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A text that would be a number if exponents were allowed ("1e5", "2.5E+3"): telling the user about the
+// exponent helps more than calling the "e" a stray letter.
+bool looksLikeExponentForm(std::string_view text)
+{
+    bool sawExponent = false;
+    for (char c : text) {
+        if (c == 'e' || c == 'E')
+            sawExponent = true;
+        else if (!isDigit(c) && c != '.' && c != '+' && c != '-')
+            return false;
+    }
+    return sawExponent;
+}
+
+AmountInput failed(AmountError error)
+{
+    return {0, error};
+}
+
+std::string twoDigits(Fen value)
+{
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+}  // namespace
+
+AmountInput parseAmount(std::string_view gbkText)
+{
+    const std::string mapped = collect::mapFullWidthToAscii(gbkText);
+    const std::string_view text = trimmed(mapped);
+    if (text.empty())
+        return failed(AmountError::Empty);
+    if (text.front() == '-')
+        return failed(AmountError::Negative);
+    if (looksLikeExponentForm(text))
+        return failed(AmountError::Exponent);
+
+    std::size_t points = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c == ',' || isBlank(c)) {
+            return failed(AmountError::Separator);
+        } else if (!isDigit(c)) {
+            return failed(AmountError::InvalidCharacter);
+        }
+    }
+    if (points > 1)
+        return failed(AmountError::ExtraPoint);
+
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && decimals.empty())
+        return failed(AmountError::NoDigits);
+    if (decimals.size() > kMaxDecimals)
+        return failed(AmountError::TooManyDecimals);
+
+    // Digit by digit, stopping as soon as the limit is passed, so no length of input can overflow.
+    Fen yuan = 0;
+    for (char c : whole) {
+        yuan = yuan * 10 + (c - '0');
+        if (yuan > kMaxAmountFen / kFenPerYuan)
+            return failed(AmountError::TooLarge);
+    }
+    Fen fen = yuan * kFenPerYuan;
+    Fen place = kFenPerYuan / 10;
+    for (char c : decimals) {
+        fen += (c - '0') * place;
+        place /= 10;
+    }
+    if (fen > kMaxAmountFen)
+        return failed(AmountError::TooLarge);
+    return {fen, AmountError::None};
+}
+
+std::string amountErrorText(AmountError error)
+{
+    // Converted once: the texts are UTF-8 in the source and GBK in the program.
+    struct Texts {
+        std::string empty = collect::utf8ToGbk("请输入金额，不持有请填 0");
+        std::string negative = collect::utf8ToGbk("金额不能为负数");
+        std::string exponent = collect::utf8ToGbk("请直接写出数字，不要用科学计数法（如 1e5）");
+        std::string separator = collect::utf8ToGbk("金额中不要加逗号或空格");
+        std::string invalidCharacter = collect::utf8ToGbk("金额只能由数字和小数点组成");
+        std::string extraPoint = collect::utf8ToGbk("金额只能有一个小数点");
+        std::string noDigits = collect::utf8ToGbk("小数点前后至少要有一位数字");
+        std::string tooManyDecimals = collect::utf8ToGbk("金额最多两位小数（精确到分）");
+        std::string tooLarge = collect::utf8ToGbk("金额不能超过 1000000000000 元（一万亿元）");
+    };
+    static const Texts texts;
+    switch (error) {
+    case AmountError::None:
+        return {};
+    case AmountError::Empty:
+        return texts.empty;
+    case AmountError::Negative:
+        return texts.negative;
+    case AmountError::Exponent:
+        return texts.exponent;
+    case AmountError::Separator:
+        return texts.separator;
+    case AmountError::InvalidCharacter:
+        return texts.invalidCharacter;
+    case AmountError::ExtraPoint:
+        return texts.extraPoint;
+    case AmountError::NoDigits:
+        return texts.noDigits;
+    case AmountError::TooManyDecimals:
+        return texts.tooManyDecimals;
+    case AmountError::TooLarge:
+        return texts.tooLarge;
+    }
+    return {};
+}
+
+std::string amountText(Fen fen)
+{
+    if (fen <= 0)
+        return "0";
+    std::string text = std::to_string(fen / kFenPerYuan);
+    if (fen % kFenPerYuan != 0)
+        text += '.' + twoDigits(fen % kFenPerYuan);
+    return text;
+}
+
+std::string yuanText(Fen fen)
+{
+    const bool negative = fen < 0;
+    // Negative amounts do not arise; the magnitude is taken without overflow all the same.
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / kFenPerYuan);
+    text += '.' + twoDigits(static_cast<Fen>(magnitude % kFenPerYuan));
+    return text;
+}
+
+}  // namespace corvelle::view

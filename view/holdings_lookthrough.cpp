@@ -1,0 +1,269 @@
+// The look-through weighting in exact integer arithmetic, and the window's texts.
+#include "view/holdings_lookthrough.h"
+
+#include "collect/charset.h"
+#include "collect/number_text.h"
+#include "view/cell_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace corvelle::view {
+
+namespace {
+
+constexpr std::int64_t kMicroPerPercent = 1'000'000;
+constexpr std::int64_t kMaxRatioMicro = 100 * kMicroPerPercent;
+// fen × (ratio in millionths of a percent) ÷ kTermDivisor is the fen a row carries.
+constexpr std::int64_t kTermDivisor = 100 * kMicroPerPercent;
+// Splitting an amount at 10^7 fen keeps each partial product of amount and ratio below 10^15.
+constexpr std::int64_t kSplit = 10'000'000;
+constexpr std::int64_t kSplitDivisor = kTermDivisor / kSplit;
+// Sums stop well short of the int64 range; beyond this the look-through refuses instead of wrapping.
+constexpr Fen kMaxSumFen = Fen{1'000'000'000'000'000'000};
+constexpr std::int64_t kBasisPerWhole = 10'000;  // hundredths of a percent in a share of 1
+
+// An exact amount of money: whole fen plus part / kTermDivisor of a fen, 0 <= part < kTermDivisor.
+class ExactFen {
+public:
+    // Adds fen × ratioMicro ÷ kTermDivisor exactly; false (and nothing added) beyond kMaxSumFen.
+    bool addTerm(Fen fen, std::int64_t ratioMicro)
+    {
+        // fen × ratio = high × ratio × 10^7 + low × ratio, and 10^7 / kTermDivisor = 1 / kSplitDivisor.
+        const std::int64_t high = fen / kSplit;
+        const std::int64_t low = fen % kSplit;
+        const std::int64_t highProduct = high * ratioMicro;
+        const std::int64_t lowProduct = low * ratioMicro;
+        return add(highProduct / kSplitDivisor + lowProduct / kTermDivisor,
+                   (highProduct % kSplitDivisor) * kSplit + lowProduct % kTermDivisor);
+    }
+
+    bool add(const ExactFen& other) { return add(other.m_whole, other.m_part); }
+
+    // Rounded to whole fen, half a fen up.
+    [[nodiscard]] Fen rounded() const { return m_whole + (2 * m_part >= kTermDivisor ? 1 : 0); }
+
+private:
+    bool add(std::int64_t whole, std::int64_t part)
+    {
+        whole += part / kTermDivisor;
+        part %= kTermDivisor;
+        std::int64_t newPart = m_part + part;
+        std::int64_t newWhole = m_whole + whole + newPart / kTermDivisor;
+        newPart %= kTermDivisor;
+        if (newWhole > kMaxSumFen)
+            return false;
+        m_whole = newWhole;
+        m_part = newPart;
+        return true;
+    }
+
+    std::int64_t m_whole = 0;
+    std::int64_t m_part = 0;
+};
+
+// part over whole in hundredths of a percent, rounded half up, by long division so that no product
+// leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when whole is 0.
+std::int64_t basisOf(Fen part, Fen whole)
+{
+    if (whole <= 0 || part <= 0)
+        return 0;
+    std::int64_t quotient = part / whole;
+    std::int64_t remainder = part % whole;
+    for (std::int64_t step = 1; step < kBasisPerWhole; step *= 10) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / whole;
+        remainder %= whole;
+    }
+    return quotient + (2 * remainder >= whole ? 1 : 0);
+}
+
+Fen amountOf(const std::map<std::string, Fen>& amounts, const std::string& code)
+{
+    const auto found = amounts.find(code);
+    return found == amounts.end() ? 0 : std::max<Fen>(found->second, 0);
+}
+
+LookThrough refused()
+{
+    LookThrough result;
+    result.tooLarge = true;
+    return result;
+}
+
+std::string gbk(const char* utf8)
+{
+    return collect::utf8ToGbk(utf8);
+}
+
+}  // namespace
+
+std::vector<LookThroughFund> lookThroughFunds(const std::vector<collect::FundInfo>& funds)
+{
+    std::vector<LookThroughFund> offered;
+    for (const collect::FundInfo& fund : funds)
+        if (fund.outcome == collect::FundOutcome::HoldingsRead)
+            offered.push_back({fund.code, fund.name, fund.asOfDate});
+    return offered;
+}
+
+std::int64_t ratioMicroPercent(float ratio)
+{
+    if (!(ratio > 0.0F))  // also not a number
+        return 0;
+    if (ratio >= 100.0F)
+        return kMaxRatioMicro;
+    // The decimal the list shows (9.87f is 9.869999885559082 but shows as 9.87), read back exactly
+    // enough: six significant digits of a value below 100 stand well inside a double's precision.
+    const double shown = collect::readLeadingNumber(floatToText(ratio));
+    return std::clamp<std::int64_t>(std::llround(shown * static_cast<double>(kMicroPerPercent)), 0,
+                                    kMaxRatioMicro);
+}
+
+LookThrough lookThrough(const collect::RecordList& table, const std::map<std::string, Fen>& amounts)
+{
+    LookThrough result;
+    for (const auto& [code, fen] : amounts) {
+        result.total += std::max<Fen>(fen, 0);
+        if (result.total > kMaxTotalFen)
+            return refused();
+    }
+
+    ExactFen covered;
+    for (const collect::HoldingRecord& record : table) {
+        ExactFen amount;
+        std::set<std::string> funds;
+        for (const collect::FundShare& share : record.sources) {
+            const Fen fen = amountOf(amounts, share.fundCode);
+            if (fen == 0)
+                continue;
+            funds.insert(share.fundCode);
+            if (!amount.addTerm(fen, ratioMicroPercent(share.ratio)))
+                return refused();
+        }
+        if (funds.empty())
+            continue;
+        if (!covered.add(amount))
+            return refused();
+        result.rows.push_back(
+            {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
+    }
+
+    result.covered = covered.rounded();
+    result.coveredBasis = basisOf(result.covered, result.total);
+    for (LookThroughRow& row : result.rows)
+        row.shareBasis = basisOf(row.amount, result.total);
+    std::sort(result.rows.begin(), result.rows.end(), [](const LookThroughRow& a, const LookThroughRow& b) {
+        if (a.amount != b.amount)
+            return a.amount > b.amount;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.code < b.code;
+    });
+    return result;
+}
+
+std::string shareText(std::int64_t basis)
+{
+    return yuanText(basis) + '%';  // the same two-decimal layout, in hundredths of a percent
+}
+
+std::vector<std::string> fundColumnTitles()
+{
+    static const std::vector<std::string> titles{gbk("基金代码"), gbk("基金名称"), gbk("截止日期"),
+                                                 gbk("持有金额（元）")};
+    return titles;
+}
+
+std::vector<std::string> lookThroughColumnTitles()
+{
+    static const std::vector<std::string> titles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额（元）"),
+                                                 gbk("占总额"), gbk("持有基金数")};
+    return titles;
+}
+
+std::vector<std::string> lookThroughCells(const LookThroughRow& row)
+{
+    return {row.code, row.name, yuanText(row.amount), shareText(row.shareBasis),
+            std::to_string(row.fundCount)};
+}
+
+std::string lookThroughCopyText(const LookThrough& lookThrough)
+{
+    std::string text;
+    const auto appendLine = [&text](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                text += '\t';
+            text += cells[i];
+        }
+        text += '\n';
+    };
+    appendLine(lookThroughColumnTitles());
+    for (const LookThroughRow& row : lookThrough.rows)
+        appendLine(lookThroughCells(row));
+    return text;
+}
+
+std::string totalText(const LookThrough& lookThrough)
+{
+    static const std::string kBefore = gbk("持有金额合计 ");
+    static const std::string kAfter = gbk(" 元");
+    static const std::string kTooLarge = gbk("持有金额合计超过 100000000000000 元，无法计算");
+    if (lookThrough.tooLarge)
+        return kTooLarge;
+    return kBefore + yuanText(lookThrough.total) + kAfter;
+}
+
+std::string coverageText(const LookThrough& lookThrough)
+{
+    static const std::string kBefore = gbk("前十大持仓覆盖 ");
+    static const std::string kAfter = gbk(" 元");
+    static const std::string kShare = gbk("，占总额 ");
+    if (lookThrough.tooLarge)
+        return {};
+    std::string text = kBefore + yuanText(lookThrough.covered) + kAfter;
+    if (lookThrough.total > 0)
+        text += kShare + shareText(lookThrough.coveredBasis);
+    return text;
+}
+
+std::string invalidAmountHint(const LookThroughFund& fund, AmountError error)
+{
+    static const std::string kColon = gbk("：");
+    static const std::string kLeftOut = gbk("；改正前此基金不计入");
+    std::string hint = fund.code;
+    if (!fund.name.empty())
+        hint += ' ' + fund.name;
+    return hint + kColon + amountErrorText(error) + kLeftOut;
+}
+
+std::string ignoredSettingHint(const LookThroughFund& fund)
+{
+    static const std::string kBefore = gbk("配置.ini 中基金 ");
+    static const std::string kAfter = gbk(" 的持有金额无效，已按 0 显示；改动后会重新保存");
+    return kBefore + fund.code + kAfter;
+}
+
+std::string amountsHelpHint()
+{
+    static const std::string kHelp =
+        gbk("金额以元为单位，最多两位小数；改动会自动保存到 配置.ini。下表只计各基金的前十大持仓。");
+    return kHelp;
+}
+
+std::string saveFailedText(const std::string& reason)
+{
+    static const std::string kBefore = gbk("持有金额未能保存到 配置.ini：");
+    return kBefore + reason;
+}
+
+std::string unsavableCodeReason(const std::string& code)
+{
+    static const std::string kBefore = gbk("基金代码 ");
+    static const std::string kAfter = gbk(" 不能作为配置项保存");
+    return kBefore + code + kAfter;
+}
+
+}  // namespace corvelle::view

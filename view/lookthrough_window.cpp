@@ -1,0 +1,401 @@
+// The 我的持仓穿透 window's layout and its reactions to typing; amounts, weighting and texts come from
+// holding_amount and holdings_lookthrough.
+#include "view/lookthrough_window.h"
+
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "app/theme_colours.h"
+#include "app/windowing.h"
+#include "collect/charset.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace corvelle::view {
+
+namespace {
+
+constexpr int kTextPixels = 16;
+constexpr int kFieldCharacters = 32;  // far more than the longest valid amount, "1000000000000.00"
+constexpr int kMaxVisibleFunds = 6;
+constexpr int kVisibleStocks = 12;
+// Saving waits until typing has paused this long, so a number typed digit by digit is written once.
+constexpr int kSaveDelayMs = 800;
+// A field that holds no amount: white on dark red, which stands out against every theme's fields.
+constexpr unsigned int kInvalidFieldBackground = 0x2222B2;  // 0x00BBGGRR: red 178, green 34, blue 34
+constexpr unsigned int kInvalidFieldText = 0xFFFFFF;
+
+constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
+constexpr std::array<int, 5> kStockColumnWidths{90, 190, 160, 100, 100};
+constexpr int kFundAmountColumn = 3;
+
+QStringList titles(const std::vector<std::string>& gbkTitles)
+{
+    QStringList list;
+    for (const std::string& title : gbkTitles)
+        list << app::toQString(title);
+    return list;
+}
+
+QTableWidgetItem* readOnlyItem(const std::string& gbk, Qt::Alignment alignment)
+{
+    auto* item = new QTableWidgetItem(app::toQString(gbk));  // owned by the table it is set into
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    return item;
+}
+
+QLabel* textLabel(const char* objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(objectName));
+    label->setTextFormat(Qt::PlainText);  // fund names come from web pages
+    label->setWordWrap(true);
+    return label;
+}
+
+QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkTitles, QWidget* parent)
+{
+    auto* widget = new QTableWidget(0, static_cast<int>(gbkTitles.size()), parent);
+    widget->setObjectName(QString::fromUtf8(objectName));
+    widget->setHorizontalHeaderLabels(titles(gbkTitles));
+    widget->verticalHeader()->setVisible(false);
+    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    widget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    widget->setWordWrap(false);
+    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    widget->horizontalHeader()->setHighlightSections(false);
+    return widget;
+}
+
+// Width and height that show every column and rows rows without scrolling sideways.
+QSize tableSize(const QTableWidget* widget, int rows)
+{
+    int width = 2 * widget->frameWidth() + widget->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < widget->columnCount(); ++column)
+        width += widget->columnWidth(column);
+    const int height = 2 * widget->frameWidth() + widget->horizontalHeader()->sizeHint().height() +
+                       widget->verticalHeader()->defaultSectionSize() * rows;
+    return {width, height};
+}
+
+void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
+{
+    field->setProperty("invalid", invalid);
+    field->setToolTip(app::toQString(gbkReason));
+    if (!invalid) {
+        field->setPalette(QPalette());  // back to the window's theme
+        return;
+    }
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, app::colourFromBgr(kInvalidFieldBackground));
+    palette.setColor(QPalette::Text, app::colourFromBgr(kInvalidFieldText));
+    field->setPalette(palette);
+}
+
+}  // namespace
+
+LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, LookThroughServices services,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_services(std::move(services))
+{
+    setObjectName(QString::fromUtf8("窗口_持仓穿透"));
+    setWindowTitle(QString::fromUtf8("我的持仓穿透"));
+    setFont(app::layoutFont(kTextPixels));
+
+    std::vector<std::string> codes;
+    for (const LookThroughFund& fund : lookThroughFunds(run.funds)) {
+        m_lines.push_back({fund, nullptr, 0, std::nullopt, AmountError::None, false, false});
+        codes.push_back(fund.code);
+    }
+    // A saved value that is no amount counts as 0 and stays in the file until the user changes it.
+    const std::map<std::string, std::string> saved = app::readHoldingAmountTexts(settingsPath(), codes);
+    for (FundLine& line : m_lines) {
+        const auto found = saved.find(line.fund.code);
+        if (found == saved.end())
+            continue;
+        const AmountInput amount = parseAmount(found->second);
+        if (amount.ok()) {
+            line.amount = amount.fen;
+            line.saved = amount.fen;
+        } else {
+            line.ignoredSetting = true;
+        }
+    }
+
+    auto* explanation = textLabel("标签_穿透说明", this);
+    explanation->setText(
+        QString::fromUtf8("按各基金公布的前十大持仓，算出您在基金里的钱有多少落在每只股票上。"));
+
+    m_fundsTable = table("表格_持有金额", fundColumnTitles(), this);
+    buildFundsTable();
+    m_hint = textLabel("标签_金额提示", this);
+    // Room for two lines whatever the hint says, so the window keeps its size while the user types.
+    m_hint->setMinimumHeight(2 * QFontMetrics(app::layoutFont(kTextPixels, true)).lineSpacing());
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), this);
+    for (int column = 0; column < m_resultTable->columnCount(); ++column)
+        m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
+    m_resultTable->setFixedSize(tableSize(m_resultTable, kVisibleStocks));
+    // Both tables as wide as each other, the fund names taking what the other columns leave.
+    m_fundsTable->setFixedWidth(m_resultTable->width());
+    m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+
+    m_total = textLabel("标签_持有合计", this);
+    m_coverage = textLabel("标签_前十大覆盖", this);
+    m_saveFailure = textLabel("标签_保存失败", this);
+    m_saveFailure->setFont(app::layoutFont(kTextPixels, true));
+    m_saveFailure->hide();
+
+    m_copy = new QPushButton(QString::fromUtf8("复制表格"), this);
+    m_copy->setObjectName(QString::fromUtf8("按钮_复制表格"));
+    m_copy->setAutoDefault(false);
+    connect(m_copy, &QPushButton::clicked, this, [this] { copyTable(); });
+    auto* closeButton = new QPushButton(QString::fromUtf8("关闭"), this);
+    closeButton->setObjectName(QString::fromUtf8("按钮_关闭"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(kSaveDelayMs);
+    connect(m_saveTimer, &QTimer::timeout, this, [this] { (void)saveChanges(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_copy);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(explanation);
+    layout->addWidget(m_fundsTable);
+    layout->addWidget(m_hint);
+    layout->addSpacing(6);
+    layout->addWidget(m_resultTable);
+    layout->addWidget(m_total);
+    layout->addWidget(m_coverage);
+    layout->addWidget(m_saveFailure);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    explanation->setFixedWidth(m_resultTable->width());
+    m_hint->setFixedWidth(m_resultTable->width());
+    m_saveFailure->setFixedWidth(m_resultTable->width());
+
+    recompute();
+    showHint();
+    applyTheme(m_services.theme ? m_services.theme() : 1);
+    if (!m_lines.empty()) {
+        // Typing can start at once, replacing the first amount.
+        m_lines.front().field->setFocus(Qt::OtherFocusReason);
+        m_lines.front().field->selectAll();
+    }
+}
+
+LookThroughWindow::~LookThroughWindow()
+{
+    m_saveTimer->stop();
+    (void)saveChanges();
+    // QWidget's destructor still hides a shown window, and the field losing the focus then would reach
+    // handlers whose lines are gone by that time.
+    for (const FundLine& line : m_lines)
+        line.field->disconnect(this);
+}
+
+void LookThroughWindow::buildFundsTable()
+{
+    m_fundsTable->setRowCount(static_cast<int>(m_lines.size()));
+    for (int column = 0; column < m_fundsTable->columnCount(); ++column)
+        m_fundsTable->setColumnWidth(column, kFundColumnWidths[static_cast<std::size_t>(column)]);
+    static const std::string kNoDate = collect::utf8ToGbk("不详");
+    for (std::size_t index = 0; index < m_lines.size(); ++index) {
+        FundLine& line = m_lines[index];
+        const int row = static_cast<int>(index);
+        m_fundsTable->setItem(row, 0, readOnlyItem(line.fund.code, Qt::AlignLeft));
+        m_fundsTable->setItem(row, 1, readOnlyItem(line.fund.name, Qt::AlignLeft));
+        m_fundsTable->setItem(
+            row, 2, readOnlyItem(line.fund.asOfDate.empty() ? kNoDate : line.fund.asOfDate, Qt::AlignLeft));
+
+        line.field = new QLineEdit(m_fundsTable);  // owned by the table once set into it
+        line.field->setObjectName(QString::fromUtf8("输入框_金额_") + app::toQString(line.fund.code));
+        line.field->setFrame(false);
+        line.field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line.field->setMaxLength(kFieldCharacters);
+        line.field->setText(app::toQString(amountText(line.amount)));
+        line.field->setProperty("invalid", false);
+        m_fundsTable->setItem(row, kFundAmountColumn, readOnlyItem({}, Qt::AlignRight));
+        m_fundsTable->setCellWidget(row, kFundAmountColumn, line.field);
+        // textEdited, not textChanged: only what the user types counts as a change to save.
+        connect(line.field, &QLineEdit::textEdited, this, [this, index] { amountEdited(index); });
+        connect(line.field, &QLineEdit::editingFinished, this, [this, index] {
+            // A finished amount shows as it is saved ("８０００．５" becomes "8000.50").
+            const FundLine& finished = m_lines[index];
+            if (finished.error == AmountError::None)
+                finished.field->setText(app::toQString(amountText(finished.amount)));
+            m_saveTimer->stop();
+            (void)saveChanges();
+        });
+        // Enter goes on to the next fund, as amounts are typed one after another.
+        connect(line.field, &QLineEdit::returnPressed, this, [this, index] {
+            if (index + 1 < m_lines.size()) {
+                m_lines[index + 1].field->setFocus(Qt::TabFocusReason);
+                m_lines[index + 1].field->selectAll();
+            }
+        });
+    }
+    // The cells are not for selecting: only the amount fields take the keyboard.
+    m_fundsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_fundsTable->setFocusPolicy(Qt::NoFocus);
+    const int visible = std::clamp(static_cast<int>(m_lines.size()), 1, kMaxVisibleFunds);
+    m_fundsTable->setFixedHeight(tableSize(m_fundsTable, visible).height());
+}
+
+void LookThroughWindow::amountEdited(std::size_t index)
+{
+    FundLine& line = m_lines[index];
+    line.edited = true;
+    const AmountInput amount = parseAmount(app::toGbk(line.field->text()));
+    line.error = amount.error;
+    if (amount.ok()) {
+        line.amount = amount.fen;
+        m_saveTimer->start();
+    }
+    markField(line.field, !amount.ok(), amountErrorText(amount.error));
+    recompute();
+    showHint();
+}
+
+void LookThroughWindow::recompute()
+{
+    std::map<std::string, Fen> amounts;
+    for (const FundLine& line : m_lines)
+        amounts[line.fund.code] = line.error == AmountError::None ? line.amount : 0;
+    m_lookThrough = view::lookThrough(m_table, amounts);
+
+    m_resultTable->setRowCount(static_cast<int>(m_lookThrough.rows.size()));
+    for (std::size_t index = 0; index < m_lookThrough.rows.size(); ++index) {
+        const std::vector<std::string> cells = lookThroughCells(m_lookThrough.rows[index]);
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            const Qt::Alignment alignment = column >= 2 ? Qt::AlignRight : Qt::AlignLeft;
+            m_resultTable->setItem(static_cast<int>(index), static_cast<int>(column),
+                                   readOnlyItem(cells[column], alignment));
+        }
+    }
+    app::setControlText(m_total, totalText(m_lookThrough));
+    app::setControlText(m_coverage, coverageText(m_lookThrough));
+    m_coverage->setVisible(!m_lookThrough.tooLarge);
+    m_copy->setEnabled(!m_lookThrough.rows.empty());
+}
+
+void LookThroughWindow::showHint()
+{
+    std::string hint;
+    bool problem = true;
+    const auto invalid = std::find_if(m_lines.begin(), m_lines.end(),
+                                      [](const FundLine& line) { return line.error != AmountError::None; });
+    const auto ignored = std::find_if(m_lines.begin(), m_lines.end(), [](const FundLine& line) {
+        return line.ignoredSetting && !line.edited;
+    });
+    if (invalid != m_lines.end()) {
+        hint = invalidAmountHint(invalid->fund, invalid->error);
+    } else if (ignored != m_lines.end()) {
+        hint = ignoredSettingHint(ignored->fund);
+    } else {
+        hint = amountsHelpHint();
+        problem = false;
+    }
+    app::setControlText(m_hint, hint);
+    m_hint->setFont(app::layoutFont(kTextPixels, problem));
+}
+
+bool LookThroughWindow::saveChanges()
+{
+    std::vector<app::HoldingAmountSetting> changes;
+    std::vector<FundLine*> changed;
+    std::string refused;
+    for (FundLine& line : m_lines) {
+        if (!line.edited || line.error != AmountError::None || line.saved == line.amount)
+            continue;
+        if (!app::isPlainSettingKey(line.fund.code)) {
+            refused = unsavableCodeReason(line.fund.code);
+            continue;
+        }
+        changes.emplace_back(line.fund.code, amountText(line.amount));
+        changed.push_back(&line);
+    }
+    std::string failure = refused;
+    if (!changes.empty()) {
+        const app::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
+        if (outcome.ok) {
+            for (FundLine* line : changed)
+                line->saved = line->amount;
+        } else {
+            failure = outcome.error;
+        }
+    }
+    if (failure.empty()) {
+        m_saveFailure->hide();
+        return true;
+    }
+    app::setControlText(m_saveFailure, saveFailedText(failure));
+    m_saveFailure->show();
+    return false;
+}
+
+void LookThroughWindow::closeEvent(QCloseEvent* event)
+{
+    m_saveTimer->stop();
+    if (!saveChanges())
+        app::showMessage(app::toGbk(m_saveFailure->text()));
+    event->accept();
+}
+
+void LookThroughWindow::applyTheme(std::int32_t theme)
+{
+    const app::ThemeColours colours = app::themeColours(theme);
+    QPalette palette = this->palette();
+    const auto set = [&palette](QPalette::ColorRole role, unsigned int bgr) {
+        palette.setColor(role, app::colourFromBgr(bgr));
+    };
+    set(QPalette::Window, colours.windowBackground);
+    set(QPalette::WindowText, colours.captionText);
+    set(QPalette::Base, colours.fieldBackground);
+    set(QPalette::AlternateBase, colours.fieldBackground);
+    set(QPalette::Text, colours.fieldText);
+    set(QPalette::Button, colours.buttonBackground);
+    set(QPalette::ButtonText, colours.buttonText);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void LookThroughWindow::copyTable()
+{
+    QClipboard* clipboard = m_services.clipboard ? m_services.clipboard : QGuiApplication::clipboard();
+    clipboard->setText(app::toQString(lookThroughCopyText(m_lookThrough)));
+}
+
+std::string LookThroughWindow::settingsPath() const
+{
+    return m_services.settingsPath ? m_services.settingsPath() : app::settingsFilePath();
+}
+
+}  // namespace corvelle::view

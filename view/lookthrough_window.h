@@ -1,0 +1,103 @@
+// The 我的持仓穿透 window: the amounts the user holds in the last run's funds, and how much of that money
+// sits in each stock through the funds' top-ten rows.
+#pragma once
+
+#include "collect/analysis_session.h"
+#include "view/holdings_lookthrough.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QClipboard;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace corvelle::view {
+
+// What the window needs from the program, handed in rather than reached for.
+struct LookThroughServices {
+    // Where 配置.ini is at the moment of reading or writing; none: the working directory's.
+    std::function<std::string()> settingsPath;
+    // The colour theme in force; none: theme 1.
+    std::function<std::int32_t()> theme;
+    // Where 复制表格 puts the table; nullptr: the application's clipboard.
+    QClipboard* clipboard = nullptr;
+};
+
+// A top-level, non-modal window titled "我的持仓穿透", painted in the theme in force. Above, one row per
+// fund of the run that yielded holdings (code, name, as-of date) with an amount field in yuan, filled from
+// the section 持有金额 of 配置.ini; below, the look-through table, recomputed as amounts change, with the
+// total and the part the top-ten rows cover under it. A field that holds no amount is marked (property
+// "invalid") and the hint line says why; the fund is then left out of the look-through, and 配置.ini keeps
+// what it held, until the amount is put right. Changed amounts are saved shortly after typing stops, when a
+// field is left or Enter is pressed, and when the window closes; a failed save is shown in the window (and,
+// at closing, in a message box). objectNames: the window "窗口_持仓穿透", the funds table "表格_持有金额",
+// the fields "输入框_金额_<code>", the hint "标签_金额提示", the look-through table "表格_持仓穿透", the
+// lines "标签_持有合计" and "标签_前十大覆盖", the save failure "标签_保存失败" (hidden while saves succeed),
+// the buttons "按钮_复制表格" and "按钮_关闭".
+class LookThroughWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    LookThroughWindow(collect::AnalysisSession::RunResult run, LookThroughServices services,
+                      QWidget* parent = nullptr);
+    // Saves what is still unsaved; a failure can no longer be shown.
+    ~LookThroughWindow() override;
+    LookThroughWindow(const LookThroughWindow&) = delete;
+    LookThroughWindow& operator=(const LookThroughWindow&) = delete;
+
+    // Paints the window in a theme's colours, as the main window is painted.
+    void applyTheme(std::int32_t theme);
+    // Writes the amounts changed since the last save; false when that failed (the window says why).
+    bool saveChanges();
+
+    [[nodiscard]] const LookThrough& lookThrough() const { return m_lookThrough; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One fund's line of the amounts table.
+    struct FundLine {
+        LookThroughFund fund;
+        QLineEdit* field = nullptr;
+        Fen amount = 0;            // the field's amount while error is None
+        std::optional<Fen> saved;  // what 配置.ini holds for it, when that is a valid amount
+        AmountError error = AmountError::None;
+        bool ignoredSetting = false;  // 配置.ini holds a value that is not an amount
+        bool edited = false;          // the user has typed in the field
+    };
+
+    void buildFundsTable();
+    void amountEdited(std::size_t line);
+    void recompute();
+    void showHint();
+    void copyTable();
+    [[nodiscard]] std::string settingsPath() const;
+
+    collect::RecordList m_table;
+    LookThroughServices m_services;
+    std::vector<FundLine> m_lines;
+    LookThrough m_lookThrough;
+
+    QTableWidget* m_fundsTable = nullptr;
+    QLabel* m_hint = nullptr;
+    QTableWidget* m_resultTable = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_coverage = nullptr;
+    QLabel* m_saveFailure = nullptr;
+    QPushButton* m_copy = nullptr;
+    QTimer* m_saveTimer = nullptr;
+};
+
+}  // namespace corvelle::view
