@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,14 +179,22 @@ void quoteRequests(benchmark::State& state)
 }
 BENCHMARK(quoteRequests)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Microseconds per call of work, over a batch of calls.
+// This thread's CPU time now, in microseconds: on a shared machine the wall clock also counts the time
+// other processes held the core.
+double threadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// CPU microseconds per call of work, over a batch of calls.
 double microsecondsPerCall(const std::function<void()>& work, int calls)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadMicroseconds();
     for (int i = 0; i < calls; ++i)
         work();
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / calls;
+    return (threadMicroseconds() - start) / calls;
 }
 
 double median(std::vector<double> values)
@@ -206,9 +214,12 @@ void printSideBySide()
     const std::string gbk = corvelle::collect::utf8ToGbk(page);
     BareIconv bare;
     std::size_t sink = 0;
-    std::vector<double> floor, convert, cut, all, ratio;
+    std::vector<double> floor, reference, convert, cut, all, ratio;
     for (int round = 0; round < kRounds; ++round) {
         floor.push_back(microsecondsPerCall([&] { sink += bare.convert(page); }, kCallsPerRound));
+        reference.push_back(microsecondsPerCall(
+            [&] { sink += corvelle::collect::convertThroughIconv(page, "utf-8", "gbk").size(); },
+            kCallsPerRound));
         convert.push_back(
             microsecondsPerCall([&] { sink += corvelle::collect::utf8ToGbk(page).size(); }, kCallsPerRound));
         cut.push_back(microsecondsPerCall([&] { sink += cutAndParse([&] { return gbk; }); }, kCallsPerRound));
@@ -217,14 +228,16 @@ void printSideBySide()
             kCallsPerRound));
         ratio.push_back(all.back() / floor.back());
     }
-    std::printf("\nside by side, %d rounds of %d calls, page %zu bytes (median, min-max over rounds):\n",
-                kRounds, kCallsPerRound, page.size());
+    std::printf(
+        "\nside by side, %d rounds of %d calls, page %zu bytes, CPU time (median, min-max over rounds):\n",
+        kRounds, kCallsPerRound, page.size());
     const auto line = [](const char* what, const std::vector<double>& values) {
         std::printf("  %-28s %8.1f us  (%.1f-%.1f)\n", what, median(values),
                     *std::min_element(values.begin(), values.end()),
                     *std::max_element(values.begin(), values.end()));
     };
     line("floor: bare iconv", floor);
+    line("piecewise iconv (before)", reference);
     line("convert", convert);
     line("cut + parse", cut);
     line("convert + cut + parse", all);
