@@ -4,9 +4,9 @@
 #include "collect/text_rules.h"
 #include "tests/collect/text_search_reference.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
