@@ -58,6 +58,9 @@ public:
         return std::string(buffer.data(), buffer.size() - outLeft);
     }
 
+    // False once iconv could not be opened: its "nothing" then says nothing about the character.
+    [[nodiscard]] bool usable() const { return !m_converter || m_converter->valid(); }
+
 private:
     std::optional<IconvHandle> m_converter;
 };
@@ -199,7 +202,8 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
             if (entry == kNotLearnt) {
                 entry =
                     entryFor(converter.convert(std::string_view(reinterpret_cast<const char*>(in), length)));
-                slot.store(entry, std::memory_order_relaxed);
+                if (converter.usable())
+                    slot.store(entry, std::memory_order_relaxed);
             }
             if (entry == kAskIconv) {
                 putThroughIconv(length);
