@@ -2,8 +2,10 @@
 """Cold start of corvelle to its first shown window, against a bare Qt window started the same way.
 
 Each round starts the program on a private Xvfb display and polls until its window is mapped and
-visible, then ends it; the two programs alternate so drift of the machine's speed hits both alike.
-Usage: cold_start.py BUILD_DIR [ROUNDS]
+visible, then ends it; the programs alternate so drift of the machine's speed hits all alike. With RUNS
+the whole measurement is repeated and each run printed, so the spread between runs shows; with
+--baseline OTHER_BUILD that build's corvelle takes part in every round too (for before/after figures).
+Usage: cold_start.py BUILD_DIR [ROUNDS [RUNS]] [--baseline OTHER_BUILD]
 """
 import os
 import pathlib
@@ -37,27 +39,53 @@ def time_to_window(command, title, cwd, env, attempts=3):
     raise RuntimeError(f"{command[0]} showed no window in {attempts} tries")
 
 
+def measure(programs, rounds, work, env):
+    """Median seconds to a shown window per program, and the median of corvelle's per-round ratio to the
+    bare window, over rounds (after one warm-up round)."""
+    times = {name: [] for name, _, _ in programs}
+    for round_number in range(rounds + 1):
+        for name, command, title in programs:
+            seconds = time_to_window(command, title, work, env)
+            if round_number:  # the first round warms the file cache
+                times[name].append(seconds)
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    ratios = {name: statistics.median([p / b for p, b in zip(values, times["bare Qt window"])])
+              for name, values in times.items() if name != "bare Qt window"}
+    return medians, ratios
+
+
 def main():
-    build = pathlib.Path(sys.argv[1]).resolve()
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    args = sys.argv[1:]
+    baseline = None
+    if "--baseline" in args:
+        at = args.index("--baseline")
+        baseline = pathlib.Path(args[at + 1]).resolve()
+        del args[at:at + 2]
+    build = pathlib.Path(args[0]).resolve()
+    rounds = int(args[1]) if len(args) > 1 else 10
+    runs = int(args[2]) if len(args) > 2 else 1
+    programs = [("corvelle", [str(build / "corvelle")], "^Corvelle 3.0"),
+                ("bare Qt window", [str(build / "bench" / "bench_bare_window")], "^Bare window$")]
+    if baseline:
+        programs.append(("baseline corvelle", [str(baseline / "corvelle")], "^Corvelle 3.0"))
     display, xvfb = e2e_run.start_display()
     env = dict(os.environ, DISPLAY=display)
     env.pop("QT_QPA_PLATFORM", None)
     os.environ["DISPLAY"] = display
     work = tempfile.mkdtemp(prefix="corvelle-cold-")
-    program, bare = [], []
+    all_ratios = []
     try:
-        for round_number in range(rounds + 1):
-            p = time_to_window([str(build / "corvelle")], "^Corvelle 3.0", work, env)
-            b = time_to_window([str(build / "bench" / "bench_bare_window")], "^Bare window$", work, env)
-            if round_number:  # the first round warms the file cache
-                program.append(p)
-                bare.append(b)
+        for run in range(runs):
+            medians, ratios = measure(programs, rounds, work, env)
+            all_ratios.append(ratios["corvelle"])
+            shown = ", ".join(f"{name} {seconds * 1000:.0f} ms" for name, seconds in medians.items())
+            ratio_text = ", ".join(f"{name} {ratio:.2f}" for name, ratio in ratios.items())
+            print(f"cold start run {run + 1}: {shown}; ratio to the bare window: {ratio_text} "
+                  f"(median of {rounds})", flush=True)
     finally:
         xvfb.kill()
-    ratios = [p / b for p, b in zip(program, bare)]
-    print(f"cold start: corvelle {statistics.median(program) * 1000:.0f} ms, bare Qt window "
-          f"{statistics.median(bare) * 1000:.0f} ms, ratio {statistics.median(ratios):.2f} (median of {rounds})")
+    if runs > 1:
+        print(f"corvelle's ratio over {runs} runs: {min(all_ratios):.2f}-{max(all_ratios):.2f}")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #include "collect/analysis_session.h"
 
 #include "collect/analysis_run.h"
+#include "collect/curl_share.h"
 #include "collect/web_address.h"
 #include "view/cell_texts.h"
 #include "view/column_sort.h"
@@ -155,7 +156,12 @@ void AnalysisSession::waitForWorkers()
 
 void AnalysisSession::runAnalysis(const std::string& codeBoxText)
 {
-    FundScraper scraper(m_addresses, [this](const std::string& url) { return fetchForScraper(url); });
+    // Every request of the run shares the names already looked up and the TLS sessions already made.
+    CurlShare share;
+    FetchLimits limits = m_limits;
+    limits.share = &share;
+    FundScraper scraper(m_addresses,
+                        [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
     const bool complete = collectHoldings(
         codeBoxText, scraper, [this](const std::string& caption) { postProgress(caption); }, m_abort);
     if (!complete) {
@@ -266,11 +272,11 @@ void AnalysisSession::joinFinishedWorkersLocked()
     }
 }
 
-std::string AnalysisSession::fetchForScraper(const std::string& url) const
+std::string AnalysisSession::fetchForScraper(const std::string& url, const FetchLimits& limits) const
 {
     if (m_abort.load())
         return {};
-    return fetchText(resolveLink(url, m_addresses.fundSiteBase), m_limits, &m_abort);
+    return fetchText(resolveLink(url, m_addresses.fundSiteBase), limits, &m_abort);
 }
 
 }  // namespace corvelle::collect

@@ -1,6 +1,11 @@
 // Character-set conversion through glibc iconv, with our own UTF-8 validation so that bad input bytes and
-// characters the target lacks both turn into "?" instead of ending the conversion.
+// characters the target lacks both turn into "?" instead of ending the conversion. UTF-8 to GBK, the
+// direction every web body takes, goes through the GBK encoder, which gives the same bytes faster.
 #include "collect/charset.h"
+
+#include "collect/gbk_encoder.h"
+#include "collect/iconv_handle.h"
+#include "collect/utf8_sequence.h"
 
 #include <iconv.h>
 
@@ -9,7 +14,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace corvelle::collect {
 
@@ -18,39 +22,6 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr char kReplacement = '?';
 constexpr std::size_t kPieceBytes = 128;
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT: iconv's own error value
-
-// One iconv conversion descriptor; move-only, closed with the object.
-class IconvHandle {
-public:
-    IconvHandle(const std::string& target, const std::string& source)
-        : m_handle(iconv_open(target.c_str(), source.c_str()))
-    {
-    }
-    ~IconvHandle()
-    {
-        if (valid())
-            iconv_close(m_handle);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    IconvHandle(IconvHandle&& other) noexcept : m_handle(std::exchange(other.m_handle, kNoConverter)) {}
-    IconvHandle& operator=(IconvHandle&& other) noexcept
-    {
-        if (this != &other) {
-            if (valid())
-                iconv_close(m_handle);
-            m_handle = std::exchange(other.m_handle, kNoConverter);
-        }
-        return *this;
-    }
-
-    [[nodiscard]] bool valid() const { return m_handle != kNoConverter; }
-    [[nodiscard]] iconv_t get() const { return m_handle; }
-
-private:
-    iconv_t m_handle;
-};
 
 char asciiLower(char c)
 {
@@ -78,63 +49,6 @@ std::string iconvName(std::string_view charset)
     return std::string(charset);
 }
 
-// What a UTF-8 lead byte promises: the sequence length and the allowed range of the first continuation
-// byte (narrower after E0, ED, F0 and F4, which rules out overlong forms, surrogates and code points above
-// U+10FFFF). Length 0 for a byte that cannot start a character.
-struct SequenceShape {
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-};
-
-SequenceShape shapeOf(unsigned char lead)
-{
-    if (lead < 0x80)
-        return {1, 0x80, 0xBF};
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return {2, 0x80, 0xBF};
-    if (lead == 0xE0)
-        return {3, 0xA0, 0xBF};
-    if (lead == 0xED)
-        return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (lead == 0xF0)
-        return {4, 0x90, 0xBF};
-    if (lead == 0xF4)
-        return {4, 0x80, 0x8F};
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return {4, 0x80, 0xBF};
-    return {};
-}
-
-// How many bytes from bytes[at] belong to the character there: its lead byte and the continuation bytes
-// that fit it. Equal to the shape's length for a valid character; for an invalid one it is the part that
-// one "?" replaces (a character cut short gives one "?", not one per byte).
-std::size_t matchedLength(std::string_view bytes, std::size_t at)
-{
-    const SequenceShape shape = shapeOf(static_cast<unsigned char>(bytes[at]));
-    if (shape.length <= 1)
-        return 1;
-    std::size_t matched = 1;
-    while (matched < shape.length && at + matched < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[at + matched]);
-        const unsigned char low = matched == 1 ? shape.low : 0x80;
-        const unsigned char high = matched == 1 ? shape.high : 0xBF;
-        if (next < low || next > high)
-            break;
-        ++matched;
-    }
-    return matched;
-}
-
-// Length of the valid UTF-8 character at bytes[at], or 0 when the bytes there are not one.
-std::size_t validSequenceLength(std::string_view bytes, std::size_t at)
-{
-    const SequenceShape shape = shapeOf(static_cast<unsigned char>(bytes[at]));
-    return shape.length != 0 && matchedLength(bytes, at) == shape.length ? shape.length : 0;
-}
-
 // The UTF-8 input with every invalid sequence replaced by "?", so iconv only ever sees valid UTF-8.
 std::string sanitizedUtf8(std::string_view bytes)
 {
@@ -146,13 +60,13 @@ std::string sanitizedUtf8(std::string_view bytes)
             result += bytes[at++];
             continue;
         }
-        const std::size_t length = validSequenceLength(bytes, at);
+        const std::size_t length = utf8::validSequenceLength(bytes, at);
         if (length > 0) {
             result.append(bytes.substr(at, length));
             at += length;
         } else {
             result += kReplacement;
-            at += matchedLength(bytes, at);
+            at += utf8::matchedLength(bytes, at);
         }
     }
     return result;
@@ -164,7 +78,7 @@ std::size_t stuckCharacterLength(std::string_view rest, bool sourceIsUtf8)
 {
     if (!sourceIsUtf8 || rest.empty())
         return 1;
-    const std::size_t length = validSequenceLength(rest, 0);
+    const std::size_t length = utf8::validSequenceLength(rest, 0);
     return length == 0 ? 1 : length;
 }
 
@@ -232,8 +146,8 @@ std::string convertWith(const IconvHandle& converter, std::string_view input, bo
 
 }  // namespace
 
-std::string convertCharset(std::string_view bytes, std::string_view sourceCharset,
-                           std::string_view targetCharset)
+std::string convertThroughIconv(std::string_view bytes, std::string_view sourceCharset,
+                                std::string_view targetCharset)
 {
     const std::string source = iconvName(sourceCharset);
     const std::string target = iconvName(targetCharset);
@@ -250,14 +164,22 @@ std::string convertCharset(std::string_view bytes, std::string_view sourceCharse
     return convertWith(converter, bytes, false);
 }
 
+std::string convertCharset(std::string_view bytes, std::string_view sourceCharset,
+                           std::string_view targetCharset)
+{
+    if (iconvName(sourceCharset) == "UTF-8" && iconvName(targetCharset) == "GBK")
+        return encodeUtf8AsGbk(bytes);
+    return convertThroughIconv(bytes, sourceCharset, targetCharset);
+}
+
 std::string utf8ToGbk(std::string_view utf8)
 {
-    return convertCharset(utf8, "utf-8", "gbk");
+    return encodeUtf8AsGbk(utf8);
 }
 
 std::string gbkToUtf8(std::string_view gbk)
 {
-    return convertCharset(gbk, "gbk", "utf-8");
+    return convertThroughIconv(gbk, "gbk", "utf-8");
 }
 
 }  // namespace corvelle::collect

@@ -12,6 +12,11 @@ namespace corvelle::collect {
 [[nodiscard]] std::string convertCharset(std::string_view bytes, std::string_view sourceCharset,
                                          std::string_view targetCharset);
 
+// The same conversion done piece by piece through iconv, whatever the charsets. UTF-8 to GBK gives exactly
+// what the GBK encoder gives (utf8ToGbk and convertCharset use that); the tests hold the two side by side.
+[[nodiscard]] std::string convertThroughIconv(std::string_view bytes, std::string_view sourceCharset,
+                                              std::string_view targetCharset);
+
 // The two directions the program uses.
 [[nodiscard]] std::string utf8ToGbk(std::string_view utf8);
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);

@@ -3,6 +3,8 @@
 #include "collect/http_client.h"
 
 #include "collect/charset.h"
+#include "collect/curl_global.h"
+#include "collect/curl_share.h"
 #include "collect/web_address.h"
 
 #include <curl/curl.h>
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace corvelle::collect {
@@ -29,15 +30,6 @@ struct HeaderListCleanup {
 // Move-only owners of one easy handle and of the request's header list.
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
-
-// libcurl's global state must be set up once, before the first handle, and not concurrently.
-bool initialiseCurlOnce()
-{
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
-}
 
 // What the callbacks of one transfer share.
 struct Transfer {
@@ -187,6 +179,8 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
         result.failure = FetchFailure::Other;
         return result;
     }
+    if (limits.share != nullptr)
+        limits.share->attachTo(handle.get());
     const CURLcode code = curl_easy_perform(handle.get());
     long status = 0;
     if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)

@@ -8,12 +8,16 @@
 
 namespace corvelle::collect {
 
+class CurlShare;
+
 // Sound limits that the old request shape lacked. Tests shorten the time-outs.
 struct FetchLimits {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{30'000};
     long maxRedirects = 5;
     std::size_t maxBodyBytes = std::size_t{32} << 20;
+    // The caches of the run this request belongs to (host names, TLS sessions); none when null.
+    CurlShare* share = nullptr;
 };
 
 // Why a fetch gave nothing; beside the empty body, so tests can tell failures apart.

@@ -10,6 +10,12 @@ namespace {
 
 // Character boundaries are fixed by walking the text from its first byte: a lead byte takes the byte
 // after it along, unless it is the last byte of the text, where it stands alone.
+//
+// The walker finds them without stepping over every byte. A byte that cannot open a character (below
+// 0x81, or 0xFF) always ends one, alone or as a second byte, so the byte after it is a boundary; from
+// there up to index every byte is a lead byte, so characters go in pairs and the parity of the distance
+// tells whether index is a boundary. Each call looks back no further than the boundary the last one
+// found, so a walk over the whole text still reads each byte at most once.
 class BoundaryWalker {
 public:
     explicit BoundaryWalker(std::string_view text) : m_text(text) {}
@@ -17,8 +23,17 @@ public:
     // Index (0-based) of the first boundary at or after index; the text's size when there is none.
     std::size_t boundaryAtOrAfter(std::size_t index)
     {
-        while (m_next < index)
-            step();
+        if (index <= m_next)
+            return m_next;
+        if (index >= m_text.size()) {
+            m_next = m_text.size();
+            return m_next;
+        }
+        std::size_t runStart = index;
+        while (runStart > m_next && isLeadByte(static_cast<unsigned char>(m_text[runStart - 1])))
+            --runStart;
+        // An odd distance puts index on the second byte of the pair that starts just before it.
+        m_next = (index - runStart) % 2 == 0 ? index : index + 1;
         return m_next;
     }
 

@@ -11,7 +11,10 @@
 namespace corvelle::collect {
 
 // True for the first byte of a two-byte GBK character.
-[[nodiscard]] constexpr bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+[[nodiscard]] constexpr bool isLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // Position of the first occurrence of needle at or after start, or -1. A start of 1 or less searches the
 // whole text; one beyond the last byte finds nothing. An empty needle is found at 1 in a non-empty text.

@@ -1,6 +1,8 @@
-// UTF-8 to GBK and back over arbitrary bytes: no crash, and GBK the program made itself always survives
-// the trip to UTF-8 and back unchanged (a name shown in a widget and read back must be the same bytes).
+// UTF-8 to GBK and back over arbitrary bytes: no crash; the GBK encoder gives exactly what the piecewise
+// iconv conversion gives; and GBK the program made itself always survives the trip to UTF-8 and back
+// unchanged (a name shown in a widget and read back must be the same bytes).
 #include "collect/charset.h"
+#include "collect/gbk_encoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using corvelle::collect::utf8ToGbk;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string gbk = utf8ToGbk(bytes);
+    if (gbk != corvelle::collect::convertThroughIconv(bytes, "utf-8", "gbk") ||
+        gbk != corvelle::collect::encodeUtf8AsGbk(bytes) ||
+        gbk != corvelle::collect::convertCharset(bytes, "utf-8", "gb2312")) {
+        printHex("input", bytes);
+        std::abort();
+    }
     const std::string utf8 = gbkToUtf8(gbk);
     const std::string back = utf8ToGbk(utf8);
     if (back != gbk) {
@@ -37,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     (void)gbkToUtf8(bytes);
-    (void)corvelle::collect::convertCharset(bytes, "utf-8", "gb2312");
     return 0;
 }

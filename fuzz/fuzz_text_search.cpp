@@ -1,10 +1,12 @@
-// The GBK text search and cuts over arbitrary texts and markers: results stay inside the text, and a
-// match never starts on the second byte of a two-byte character.
+// The GBK text search and cuts over arbitrary texts and markers: results stay inside the text, a match
+// never starts on the second byte of a two-byte character, and every search gives what the plain walk
+// from the first byte gives.
 #include "collect/text_rules.h"
+#include "tests/collect/text_search_reference.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -46,7 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!startsCharacter(text, found))
             std::abort();
     }
+    if (found != corvelle::reference::findText(text, needle, start))
+        std::abort();
     const int last = corvelle::collect::findLastText(text, needle);
+    if (last != corvelle::reference::findLastText(text, needle))
+        std::abort();
     if (!needle.empty() && last != -1 && (found == -1 || last < found) && start <= 1)
         std::abort();
     const std::string cut = corvelle::collect::cutBetween(text, needle, endMarker, start);
@@ -54,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     (void)corvelle::collect::middle(text, start, static_cast<int>(needleLength) - 2);
     (void)corvelle::collect::substringByPositions(text, start, start + static_cast<int>(needleLength));
-    (void)corvelle::collect::replaceAll(text, needle, endMarker);
+    if (corvelle::collect::replaceAll(text, needle, endMarker) !=
+        corvelle::reference::replaceAll(text, needle, endMarker))
+        std::abort();
     return 0;
 }

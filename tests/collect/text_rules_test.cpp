@@ -1,8 +1,11 @@
 // The GBK text rules: searches on character boundaries, middles, cuts, positions and replacements.
 #include "collect/text_rules.h"
 
+#include "tests/collect/text_search_reference.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,38 @@ TEST(ReplaceAll, Cases)
     };
     for (const auto& c : cases)
         EXPECT_EQ(replaceAll(c.text, c.from, c.to), c.expected) << c.name;
+}
+
+// The searches find their boundaries by looking back from a candidate instead of walking every byte;
+// they must agree with the plain walk from the first byte. Texts drawn from bytes that open characters
+// (0x81, 0xB3, 0xD6, 0xFE), bytes that never do (0x80, 0xFF) and ASCII that can also be a second byte
+// ("@", "A"), so long runs of lead bytes, euro bytes and pairs ending in ASCII all occur.
+TEST(TextSearches, AgreeWithTheWalkFromTheFirstByte)
+{
+    const std::string alphabet = "\x81\xB3\xD6\xFE\x80\xFF@A%";
+    std::mt19937 random(20240611);
+    const auto draw = [&](std::size_t length, const std::string& from) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += from[random() % from.size()];
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        // Lead-heavy texts in half of the rounds, so runs of dozens of lead bytes are common.
+        const std::string text = draw(random() % 64, round % 2 == 0 ? alphabet : "\xB3\xB3\xB3\xD6@");
+        // A needle cut from the text itself (so it is found, on a boundary or not) or drawn freely.
+        std::string needle = draw(1 + random() % 3, alphabet);
+        if (!text.empty() && round % 3 != 0) {
+            const std::size_t at = random() % text.size();
+            needle = text.substr(at, 1 + random() % 3);
+        }
+        const int start = static_cast<int>(random() % (text.size() + 3)) - 1;
+        SCOPED_TRACE(::testing::PrintToString(text) + " needle " + ::testing::PrintToString(needle) +
+                     " start " + std::to_string(start));
+        ASSERT_EQ(findText(text, needle, start), reference::findText(text, needle, start));
+        ASSERT_EQ(findLastText(text, needle), reference::findLastText(text, needle));
+        ASSERT_EQ(replaceAll(text, needle, "|"), reference::replaceAll(text, needle, "|"));
+    }
 }
 
 }  // namespace
