@@ -1,6 +1,7 @@
 // The ResultTable with its one lock, the analysis runs and refills that work on it, and their threads.
 #include "collect/analysis_session.h"
 
+#include "collect/address_policy.h"
 #include "collect/analysis_run.h"
 #include "collect/web_address.h"
 #include "view/cell_texts.h"
@@ -149,7 +150,13 @@ void AnalysisSession::waitForWorkers()
 
 void AnalysisSession::runAnalysis(const std::string& codeBoxText)
 {
-    FundScraper scraper(m_addresses, [this](const std::string& url) { return fetchForScraper(url); });
+    // Links and redirects from pages may reach the user's own machine or network only where a configured
+    // service lives; the configured names are resolved here, on the worker, once per run.
+    FetchLimits limits = m_limits;
+    if (!limits.reachableRanges)
+        limits.reachableRanges = rangesOfServices({m_addresses.fundSiteBase, m_addresses.quoteService});
+    FundScraper scraper(m_addresses,
+                        [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
     const bool complete = collectHoldings(
         codeBoxText, scraper, [this](const std::string& caption) { postProgress(caption); }, m_abort);
     if (!complete) {
@@ -260,11 +267,11 @@ void AnalysisSession::joinFinishedWorkersLocked()
     }
 }
 
-std::string AnalysisSession::fetchForScraper(const std::string& url) const
+std::string AnalysisSession::fetchForScraper(const std::string& url, const FetchLimits& limits) const
 {
     if (m_abort.load())
         return {};
-    return fetchText(resolveLink(url, m_addresses.fundSiteBase), m_limits, &m_abort);
+    return fetchText(resolveLink(url, m_addresses.fundSiteBase), limits, &m_abort);
 }
 
 }  // namespace corvelle::collect

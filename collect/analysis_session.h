@@ -26,6 +26,7 @@ enum class SortKey { RepeatCount, Price, Ratio };
 
 class AnalysisSession {
 public:
+    // limits.reachableRanges unset: each run computes them from the addresses (see rangesOfServices).
     AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, ServiceAddresses addresses,
                     FetchLimits limits = {});
     // Stops a run in progress (the transfer under way is aborted) and joins every worker.
@@ -101,7 +102,7 @@ private:
     // Starts work on an owned thread; false when refused (after shutdown) or the thread cannot start.
     bool startWorker(std::function<void()> work);
     void joinFinishedWorkersLocked();
-    std::string fetchForScraper(const std::string& url) const;
+    std::string fetchForScraper(const std::string& url, const FetchLimits& limits) const;
 
     UiDispatcher& m_dispatcher;
     std::shared_ptr<DisplayChannel> m_channel;
