@@ -53,7 +53,8 @@ std::string finalTarget(const std::string& path)
         target.resize(static_cast<std::size_t>(length));
         if (target.front() != '/') {
             const std::size_t slash = current.rfind('/');
-            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+            if (slash != std::string::npos)
+                target.insert(0, current, 0, slash + 1);
         }
         current = std::move(target);
     }

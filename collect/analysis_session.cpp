@@ -15,7 +15,7 @@ namespace corvelle::collect {
 AnalysisSession::AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display,
                                  ServiceAddresses addresses, FetchLimits limits)
     : m_dispatcher(dispatcher), m_channel(std::make_shared<DisplayChannel>(display)),
-      m_addresses(std::move(addresses)), m_limits(limits)
+      m_addresses(std::move(addresses)), m_limits(std::move(limits))
 {
 }
 

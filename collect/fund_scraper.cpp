@@ -35,6 +35,7 @@ const SectionMarkers& sectionMarkers()
 constexpr std::size_t kMaxDateBytes = 16;
 constexpr std::size_t kMaxNameBytes = 256;
 constexpr std::size_t kMaxLinkBytes = 2048;
+constexpr std::size_t kMaxMarketBytes = 32;
 
 // Full-width punctuation that titles and date lines use, in GBK.
 struct PagePunctuation {
@@ -313,13 +314,19 @@ std::string fundNameOfPage(std::string_view page)
         return {};
     const std::string trimmed = trimBlanks(*title);
     const std::string_view text = trimmed;
+    const auto cleanName = [](std::string_view name) {
+        // A title may run over several lines; the name is shown and copied as one.
+        std::string cut(cutToLength(name, kMaxNameBytes));
+        blankControlBytes(cut);
+        return cut;
+    };
     // The first character always stays: a cut needs a name in front of it.
     for (std::size_t at = text.empty() ? 0 : characterLength(text, 0); at < text.size();
          at += characterLength(text, at)) {
         if (startsBracketedCode(text, at) || startsSuffix(text, at))
-            return std::string(cutToLength(trimBlanks(text.substr(0, at)), kMaxNameBytes));
+            return cleanName(trimBlanks(text.substr(0, at)));
     }
-    return std::string(cutToLength(text, kMaxNameBytes));
+    return cleanName(text);
 }
 
 FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
@@ -416,6 +423,8 @@ float FundScraper::fetchPrice(const std::string& link)
     } else if (findText(link, "us") != -1) {
         // A US stock's market number is only on its own page.
         market = cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
+        // A market number is a few digits; a page's longer text would only bloat the quote request.
+        market.resize(std::min(market.size(), kMaxMarketBytes));
     } else if (findText(link, "hk") != -1) {
         market = "116";
     }

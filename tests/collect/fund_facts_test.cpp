@@ -93,6 +93,8 @@ TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)
         {"bar suffix, blanks trimmed", "<title>嘉实新兴产业股票 | 示例基金网</title>", "嘉实新兴产业股票"},
         {"full-width bar suffix", "<title>嘉实新兴产业股票｜示例基金网</title>", "嘉实新兴产业股票"},
         {"spaced hyphen suffix", "<title>嘉实新兴产业股票 - 示例基金网</title>", "嘉实新兴产业股票"},
+        {"a title over several lines is one line", "<title>\n  易方达蓝筹\r\n精选\t混合(005827)_示例\n</title>",
+         "易方达蓝筹  精选 混合"},
         {"a hyphen inside a name stays", "<title>广发纳斯达克100ETF联接人民币(QDII)-A</title>",
          "广发纳斯达克100ETF联接人民币(QDII)-A"},
         {"bare name, blanks trimmed", "<title> \r\n 华夏成长混合　</title>", "华夏成长混合"},
