@@ -188,6 +188,13 @@ void aboutClosing()
     tuneState().flag = false;
 }
 
+bool stopTuneBeforeExit(int timeoutMs)
+{
+    // Never makes a player just to stop it: without a tune there is nothing to wait for.
+    const std::unique_ptr<TunePlayer>& player = tuneState().player;
+    return !player || player->stopAndWait(timeoutMs);
+}
+
 bool tuneFlag()
 {
     return tuneState().flag;

@@ -42,6 +42,11 @@ void aboutClosing();
 // The tune flag: true from the moment the tune was started until the About window is destroyed.
 [[nodiscard]] bool tuneFlag();
 
+// At program exit: stops the tune and waits at most timeoutMs for the player's background work (a sound
+// device may take its time to close). False when some of it still runs inside the synthesiser: the
+// process must then end without unloading anything under it. True when no tune was ever played.
+[[nodiscard]] bool stopTuneBeforeExit(int timeoutMs);
+
 // Replaces the player the tune goes to (tests watch it this way); nullptr brings back the FluidSynth
 // player, made when the tune is first started.
 void setTunePlayer(std::unique_ptr<TunePlayer> player);

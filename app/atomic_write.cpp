@@ -1,7 +1,9 @@
 // Whole-file writes through a temporary file renamed over the target.
 #include "app/atomic_write.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -34,28 +36,71 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Where the bytes really go: a symbolic link is followed to its target (a relative target counts from the
+// link's folder), so the link stays a link, as editors keep it. A dangling link names a file to create.
+std::string finalTarget(const std::string& path)
+{
+    constexpr int kMaxLinks = 40;  // the kernel's own limit on links in one lookup
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            return current;  // changed under us or unreadable: the rename then replaces the link itself
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos)
+                target.insert(0, current, 0, slash + 1);
+        }
+        current = std::move(target);
+    }
+    return current;
+}
+
+// Creates a new temporary file beside target. It is created with mode 0666, so the kernel applies the
+// process's umask exactly as for any new file; reading the umask instead would mean setting it, which
+// races with every other thread that creates a file meanwhile.
+int createTemporary(const std::string& target, std::string& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto stamp =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%x-%llx-%x", static_cast<unsigned>(::getpid()), stamp,
+                      counter.fetch_add(1));
+        temporary = target + suffix;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 WriteOutcome replaceFileContent(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return {false, "empty path"};
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    const std::string target = finalTarget(path);
+    std::string temporary;
+    int fd = createTemporary(target, temporary);
     if (fd < 0)
         return failure("create", errno);
 
-    // Keep the permissions an existing file had; a new file gets the usual rw-r--r-- under the umask.
+    // An existing file keeps its permission bits, and only those: never setuid, setgid or sticky.
     struct stat existing {};
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 0777) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure("permissions", error);
     }
-    ::fchmod(fd, mode);
 
     // A write beyond the file-size limit raises SIGXFSZ, which would end the program; see it as an error.
     struct sigaction ignore {};
@@ -82,7 +127,7 @@ WriteOutcome replaceFileContent(const std::string& path, const std::string& byte
         ::unlink(temporary.c_str());
         return failure("close", error);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         return failure("rename", error);

@@ -19,11 +19,16 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace corvelle::app {
 
 namespace {
+
+// How long exit waits for the tune to close its sound device.
+constexpr int kTuneExitGraceMs = 2000;
 
 // What lives from start to exit: the theme and the results side, which owns the result table, its lock
 // and every worker thread.
@@ -117,6 +122,13 @@ int runProgram(int argc, char** argv)
         QApplication::exec();
     }
     exitRoutine(globals);
+    // The settings are written; only the tune may still be busy closing its sound device. A thread left
+    // inside FluidSynth while exit unloads the libraries under it could crash the program on its way out,
+    // so after the grace period the process ends at once, without running the remaining destructors.
+    if (!stopTuneBeforeExit(kTuneExitGraceMs)) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
 

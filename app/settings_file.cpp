@@ -239,7 +239,9 @@ enum class FileState { Missing, Readable, Unreadable };
 
 FileState readRegularFile(const std::string& path, std::string& bytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO (or a device) for reading would otherwise wait for a writer, for good.
+    // Such a file is then refused below; a regular file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     struct stat status {};

@@ -15,7 +15,7 @@ namespace corvelle::app {
 
 namespace {
 
-// How long the destructor gives a worker to close its device before leaving it to finish alone.
+// How long the destructor gives the workers to close their device before leaving them to finish alone.
 constexpr int kShutdownGraceMs = 2000;
 
 // The module's entry points; null when it or FluidSynth below it could not be loaded.
@@ -74,17 +74,21 @@ FluidSynthTunePlayer::FluidSynthTunePlayer(FluidSynthOptions options) : m_option
 
 FluidSynthTunePlayer::~FluidSynthTunePlayer()
 {
-    stop();
-    releaseWorker(kShutdownGraceMs);
+    // A worker that has not ended by then is left to finish alone (it holds its own session); the
+    // program's exit checks stopAndWait first, so this only happens to a player destroyed before exit.
+    if (!stopAndJoinUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownGraceMs))) {
+        for (Worker& worker : m_workers)
+            worker.thread.detach();
+    }
 }
 
 void FluidSynthTunePlayer::play(std::string midi)
 {
-    stop();
-    releaseWorker(0);
+    // Earlier tunes stop; those that have already ended are joined, the others are kept until they do.
+    (void)stopAndJoinUntil(std::chrono::steady_clock::now());
     auto session = std::make_shared<TuneSession>();
     try {
-        m_worker = std::thread([session, midi = std::move(midi), options = m_options] {
+        std::thread thread([session, midi = std::move(midi), options = m_options] {
             // Loading the module can take a while the first time: it happens here, never on the caller's
             // thread. Without it the tune stays silent.
             if (PlayTuneFunction playTune = tuneModule().play)
@@ -93,7 +97,7 @@ void FluidSynthTunePlayer::play(std::string midi)
             session->finished = true;
             session->changed.notify_all();
         });
-        m_session = std::move(session);
+        m_workers.push_back(Worker{std::move(thread), std::move(session)});
     } catch (const std::system_error&) {
         // No thread, no tune: failing to play stays silent.
     }
@@ -101,33 +105,46 @@ void FluidSynthTunePlayer::play(std::string midi)
 
 void FluidSynthTunePlayer::stop()
 {
-    if (!m_session)
-        return;
-    std::lock_guard lock(m_session->mutex);
-    m_session->stopRequested = true;
-    m_session->changed.notify_all();
+    for (const Worker& worker : m_workers) {
+        std::lock_guard lock(worker.session->mutex);
+        worker.session->stopRequested = true;
+        worker.session->changed.notify_all();
+    }
+}
+
+bool FluidSynthTunePlayer::stopAndWait(int timeoutMs)
+{
+    return stopAndJoinUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
 bool FluidSynthTunePlayer::waitUntilIdle(int timeoutMs)
 {
-    if (!m_session)
+    if (m_workers.empty())
         return true;
-    std::unique_lock lock(m_session->mutex);
-    return m_session->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                       [this] { return m_session->finished; });
+    const std::shared_ptr<TuneSession>& session = m_workers.back().session;
+    std::unique_lock lock(session->mutex);
+    return session->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                     [&session] { return session->finished; });
 }
 
-// Joins the worker when it has finished within graceMs; otherwise (a sound device that takes its time to
-// open or close) lets it finish alone rather than make the caller wait.
-void FluidSynthTunePlayer::releaseWorker(int graceMs)
+bool FluidSynthTunePlayer::stopAndJoinUntil(std::chrono::steady_clock::time_point deadline)
 {
-    if (m_worker.joinable()) {
-        if (waitUntilIdle(graceMs))
-            m_worker.join();
-        else
-            m_worker.detach();
+    stop();
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        bool finished = false;
+        {
+            std::unique_lock lock(it->session->mutex);
+            finished =
+                it->session->changed.wait_until(lock, deadline, [&it] { return it->session->finished; });
+        }
+        if (finished) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
     }
-    m_session.reset();
+    return m_workers.empty();
 }
 
 RenderedTune renderTune(std::string_view midi, const std::string& soundFont, int sampleRate,

@@ -2,6 +2,7 @@
 // lives in a module loaded at the first tune.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -25,6 +26,13 @@ public:
     virtual void play(std::string midi) = 0;
     // Stops what is playing; nothing happens when nothing plays.
     virtual void stop() = 0;
+    // Stops what is playing and waits at most timeoutMs for every piece of the player's background work to
+    // end; false when some of it still runs (the process must then not unload what it runs in).
+    virtual bool stopAndWait(int /*timeoutMs*/)
+    {
+        stop();
+        return true;
+    }
 };
 
 // The General MIDI SoundFont installed with the program's packages (the system's default-GM.sf2, or
@@ -49,17 +57,27 @@ public:
 
     void play(std::string midi) override;
     void stop() override;
+    // Also waits for the workers of earlier tunes still closing their device.
+    bool stopAndWait(int timeoutMs) override;
 
     // Waits until the current tune has ended or was stopped and its device is closed, at most
     // timeoutMs; true when nothing plays any more.
     bool waitUntilIdle(int timeoutMs);
 
 private:
-    void releaseWorker(int graceMs);
+    // A tune's thread and the state it shares with the player.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<TuneSession> session;
+    };
+
+    // Stops every worker and joins those that end by the deadline; the others stay in m_workers.
+    bool stopAndJoinUntil(std::chrono::steady_clock::time_point deadline);
 
     FluidSynthOptions m_options;
-    std::shared_ptr<TuneSession> m_session;
-    std::thread m_worker;
+    // The current tune last; earlier ones may still be closing their device. None is ever left running
+    // unknown to the player, so the program can tell at exit whether one still runs.
+    std::vector<Worker> m_workers;
 };
 
 // A tune rendered without a sound device.

@@ -5,14 +5,18 @@
 #include "collect/number_text.h"
 #include "collect/text_rules.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace corvelle::collect {
 
 namespace {
 
 constexpr std::size_t kCodeLength = 6;
+// How many lines the de-duplication handles between two looks at the stop flag.
+constexpr std::size_t kStopCheckInterval = 4096;
 
 }  // namespace
 
@@ -36,16 +40,30 @@ std::vector<std::string> splitCodeLines(std::string_view text)
     return lines;
 }
 
-int removeDuplicateLines(std::vector<std::string>& lines)
+int removeDuplicateLines(std::vector<std::string>& lines, const std::atomic<bool>* stop)
 {
-    std::vector<std::string> kept;
-    kept.reserve(lines.size());
-    for (std::string& line : lines) {
-        if (std::find(kept.begin(), kept.end(), line) == kept.end())
-            kept.push_back(std::move(line));
+    // One hash look-up per line: comparing each line with every kept one took minutes for a pasted list of
+    // 100,000 lines. The views point into lines, which stay where they are until the set is done with.
+    std::vector<bool> keep(lines.size(), false);
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (stop != nullptr && (i % kStopCheckInterval) == 0 && stop->load())
+                return -1;
+            keep[i] = seen.insert(lines[i]).second;
+        }
     }
-    lines = std::move(kept);
-    return static_cast<int>(lines.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!keep[i])
+            continue;
+        if (kept != i)
+            lines[kept] = std::move(lines[i]);
+        ++kept;
+    }
+    lines.resize(kept);
+    return static_cast<int>(kept);
 }
 
 bool isAnalysedLine(std::string_view line)
@@ -98,7 +116,9 @@ bool collectHoldings(std::string_view codeBoxText, FundScraper& scraper,
                      const std::atomic<bool>& stop)
 {
     std::vector<std::string> lines = splitCodeLines(codeBoxText);
-    const int count = removeDuplicateLines(lines);
+    const int count = removeDuplicateLines(lines, &stop);
+    if (count < 0)
+        return false;
     for (int i = 1; i <= count; ++i) {
         if (stop.load())
             return false;

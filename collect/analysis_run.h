@@ -18,8 +18,9 @@ namespace corvelle::collect {
 // empty, so a final line break adds no line and an empty text gives none.
 [[nodiscard]] std::vector<std::string> splitCodeLines(std::string_view text);
 
-// Keeps the first occurrence of every line (bytes compared exactly) in its place; returns the count.
-int removeDuplicateLines(std::vector<std::string>& lines);
+// Keeps the first occurrence of every line (bytes compared exactly) in its place; returns the count. When
+// stop is found true on the way, returns -1 and leaves lines as they were.
+int removeDuplicateLines(std::vector<std::string>& lines, const std::atomic<bool>* stop = nullptr);
 
 // Only lines of exactly six bytes are fetched; nothing else is checked, so six letters are fetched too.
 [[nodiscard]] bool isAnalysedLine(std::string_view line);

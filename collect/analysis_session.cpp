@@ -1,6 +1,7 @@
 // The ResultTable with its one lock, the analysis runs and refills that work on it, and their threads.
 #include "collect/analysis_session.h"
 
+#include "collect/address_policy.h"
 #include "collect/analysis_run.h"
 #include "collect/curl_share.h"
 #include "collect/web_address.h"
@@ -15,7 +16,7 @@ namespace corvelle::collect {
 AnalysisSession::AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display,
                                  ServiceAddresses addresses, FetchLimits limits)
     : m_dispatcher(dispatcher), m_channel(std::make_shared<DisplayChannel>(display)),
-      m_addresses(std::move(addresses)), m_limits(limits)
+      m_addresses(std::move(addresses)), m_limits(std::move(limits))
 {
 }
 
@@ -160,6 +161,10 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     CurlShare share;
     FetchLimits limits = m_limits;
     limits.share = &share;
+    // Links and redirects from pages may reach the user's own machine or network only where a configured
+    // service lives; the configured names are resolved here, on the worker, once per run.
+    if (!limits.reachableRanges)
+        limits.reachableRanges = rangesOfServices({m_addresses.fundSiteBase, m_addresses.quoteService});
     FundScraper scraper(m_addresses,
                         [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
     const bool complete = collectHoldings(

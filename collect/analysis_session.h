@@ -26,6 +26,7 @@ enum class SortKey { RepeatCount, Price, Ratio };
 
 class AnalysisSession {
 public:
+    // limits.reachableRanges unset: each run computes them from the addresses (see rangesOfServices).
     AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, ServiceAddresses addresses,
                     FetchLimits limits = {});
     // Stops a run in progress (the transfer under way is aborted) and joins every worker.

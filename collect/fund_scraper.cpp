@@ -32,8 +32,10 @@ const SectionMarkers& sectionMarkers()
     return markers;
 }
 
-constexpr std::size_t kMaxDateBytes = 64;
+constexpr std::size_t kMaxDateBytes = 16;
 constexpr std::size_t kMaxNameBytes = 256;
+constexpr std::size_t kMaxLinkBytes = 2048;
+constexpr std::size_t kMaxMarketBytes = 32;
 
 // Full-width punctuation that titles and date lines use, in GBK.
 struct PagePunctuation {
@@ -42,12 +44,16 @@ struct PagePunctuation {
     std::string closeBracket;      // "）"
     std::string emDash;            // "—"
     std::string fullWidthBar;      // "｜"
+    std::string year;              // "年"
+    std::string month;             // "月"
+    std::string day;               // "日"
 };
 
 const PagePunctuation& pagePunctuation()
 {
     static const PagePunctuation punctuation{utf8ToGbk("　"), utf8ToGbk("（"), utf8ToGbk("）"),
-                                             utf8ToGbk("—"), utf8ToGbk("｜")};
+                                             utf8ToGbk("—"),  utf8ToGbk("｜"), utf8ToGbk("年"),
+                                             utf8ToGbk("月"), utf8ToGbk("日")};
     return punctuation;
 }
 
@@ -155,14 +161,70 @@ bool isAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool endsWithNoCase(std::string_view text, std::string_view lowerSuffix)
+{
+    if (text.size() < lowerSuffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (asciiLower(tail[i]) != lowerSuffix[i])
+            return false;
+    return true;
+}
+
+// Length of the date character (a digit, "-", "/", ".", a blank, 年, 月 or 日) that starts at index; 0 for
+// any other character.
+std::size_t dateCharacterLength(std::string_view text, std::size_t index)
+{
+    const char c = text[index];
+    if (isAsciiDigit(c) || c == '-' || c == '/' || c == '.' || c == ' ')
+        return 1;
+    const PagePunctuation& punctuation = pagePunctuation();
+    for (const std::string* unit : {&punctuation.year, &punctuation.month, &punctuation.day})
+        if (text.substr(index).starts_with(*unit))
+            return unit->size();
+    return 0;
+}
+
+// The leading run of date characters of a trimmed line, when it is shaped like a date: at least one digit
+// and at most kMaxDateBytes bytes once trimmed. Anything else (script text, a sentence) is no date.
+std::string dateShapedStart(std::string_view line)
+{
+    std::size_t end = 0;
+    bool hasDigit = false;
+    while (end < line.size()) {
+        const std::size_t length = dateCharacterLength(line, end);
+        if (length == 0)
+            break;
+        hasDigit = hasDigit || isAsciiDigit(line[end]);
+        end += length;
+    }
+    std::string date = trimBlanks(line.substr(0, end));
+    if (!hasDigit || date.size() > kMaxDateBytes)
+        return {};
+    return date;
+}
+
+// Replaces every control byte (below 0x20, and 0x7F) with a blank: a TAB or line break in a name would
+// split an exported row. Neither is ever the second byte of a GBK character.
+void blankControlBytes(std::string& text)
+{
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+}
+
 bool isAsciiAlnum(char c)
 {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // The market number and code of a link whose last segment reads "<1-3 digits>.<letters and digits>",
-// the form current fund pages use ("//quote.host/unify/r/1.600519"). Nothing for any other link, so
-// links ending in ".html" and the like keep the older rules.
+// the form current fund pages use ("//quote.host/unify/r/1.600519"). Nothing for any other link, and
+// never for a segment ending in ".htm" or ".html": such a link is a page ("/123.html"), whose code the
+// older rules read.
 struct MarketCode {
     std::string market;
     std::string code;
@@ -174,6 +236,8 @@ std::optional<MarketCode> unifiedMarketCode(std::string_view link)
     if (slash == std::string_view::npos)
         return std::nullopt;
     const std::string_view segment = link.substr(slash + 1);
+    if (endsWithNoCase(segment, ".htm") || endsWithNoCase(segment, ".html"))
+        return std::nullopt;
     const std::size_t dot = segment.find('.');
     if (dot == std::string_view::npos || dot < 1 || dot > 3)
         return std::nullopt;
@@ -224,16 +288,23 @@ bool startsSuffix(std::string_view text, std::size_t index)
 
 std::string asOfDateOfPage(std::string_view page)
 {
-    const std::string& marker = sectionMarkers().end;
-    const int position = findText(page, marker);
+    // The line that ends the holdings section is the one under the table; scripts above it may hold the
+    // same words. An earlier line counts only when none follows the table's heading.
+    const SectionMarkers& markers = sectionMarkers();
+    const int heading = findText(page, markers.start);
+    int position = heading == -1 ? -1 : findText(page, markers.end, heading);
+    if (position == -1) {
+        const std::size_t before = heading == -1 ? page.size() : static_cast<std::size_t>(heading) - 1;
+        position = findLastText(page.substr(0, before), markers.end);
+    }
     if (position == -1)
         return {};
-    const std::size_t start = static_cast<std::size_t>(position) - 1 + marker.size();
+    const std::size_t start = static_cast<std::size_t>(position) - 1 + markers.end.size();
     std::size_t end = start;
     // '<', CR and LF are below every second byte of a GBK character, so a plain byte test cannot split one.
     while (end < page.size() && page[end] != '<' && page[end] != '\r' && page[end] != '\n')
         ++end;
-    return std::string(cutToLength(trimBlanks(page.substr(start, end - start)), kMaxDateBytes));
+    return dateShapedStart(trimBlanks(page.substr(start, end - start)));
 }
 
 std::string fundNameOfPage(std::string_view page)
@@ -243,13 +314,19 @@ std::string fundNameOfPage(std::string_view page)
         return {};
     const std::string trimmed = trimBlanks(*title);
     const std::string_view text = trimmed;
+    const auto cleanName = [](std::string_view name) {
+        // A title may run over several lines; the name is shown and copied as one.
+        std::string cut(cutToLength(name, kMaxNameBytes));
+        blankControlBytes(cut);
+        return cut;
+    };
     // The first character always stays: a cut needs a name in front of it.
     for (std::size_t at = text.empty() ? 0 : characterLength(text, 0); at < text.size();
          at += characterLength(text, at)) {
         if (startsBracketedCode(text, at) || startsSuffix(text, at))
-            return std::string(cutToLength(trimBlanks(text.substr(0, at)), kMaxNameBytes));
+            return cleanName(trimBlanks(text.substr(0, at)));
     }
-    return std::string(cutToLength(text, kMaxNameBytes));
+    return cleanName(text);
 }
 
 FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
@@ -261,7 +338,8 @@ FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
 
 bool FundScraper::fetchFund(const std::string& code)
 {
-    const std::string page = fetch(m_addresses.fundSiteBase + code + ".html");
+    // A code is any six bytes; encoded, none of them can leave the page's path or add a query.
+    const std::string page = fetch(m_addresses.fundSiteBase + percentEncoded(code) + ".html");
     const SectionMarkers& markers = sectionMarkers();
     m_pageText = cutBetween(page, markers.start, markers.end);
     const bool hasRow = !cutBetween(m_pageText, m_rowStartMarker, m_rowEndMarker).empty();
@@ -297,9 +375,11 @@ void FundScraper::parseHoldings()
         // the walk back to the first copy.
         searchFrom = rowPosition;
 
-        std::string name = cutBetween(row, "title=\"", "\"");
+        // A page sets no limit on a name or a link: both are capped, and a name is kept on one line.
+        std::string name(cutToLength(cutBetween(row, "title=\"", "\""), kMaxNameBytes));
         if (name.empty())
             continue;
+        blankControlBytes(name);
         const int lastBracket = findLastText(row, ">");
         const std::string percentText =
             lastBracket == -1 ? std::string() : row.substr(static_cast<std::size_t>(lastBracket));
@@ -307,7 +387,7 @@ void FundScraper::parseHoldings()
         record.name = std::move(name);
         record.ratio = readFloat(percentText);
         record.repeatCount = 1;
-        record.link = cutBetween(row, "", "\"");
+        record.link = std::string(cutToLength(cutBetween(row, "", "\""), kMaxLinkBytes));
         record.code = stockCodeFromLink(record.link);
         record.price = fetchPrice(record.link);
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
@@ -343,10 +423,15 @@ float FundScraper::fetchPrice(const std::string& link)
     } else if (findText(link, "us") != -1) {
         // A US stock's market number is only on its own page.
         market = cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
+        // A market number is a few digits; a page's longer text would only bloat the quote request.
+        market.resize(std::min(market.size(), kMaxMarketBytes));
     } else if (findText(link, "hk") != -1) {
         market = "116";
     }
-    const std::string reply = fetch(m_quoteUrlPrefix + market + "." + stockCodeFromLink(link));
+    // Both pieces come from the page: encoded, they cannot add query keys of their own.
+    constexpr std::string_view kKept = "._-";
+    const std::string reply = fetch(m_quoteUrlPrefix + percentEncoded(market, kKept) + "." +
+                                    percentEncoded(stockCodeFromLink(link), kKept));
     return readFloat(cutBetween(reply, "\"f43\":", ",\"f57\""));
 }
 

@@ -39,14 +39,16 @@ struct FundHolding {
 struct FundInfo {
     std::string code;
     std::string name;      // from the page's title; empty when it has none
-    std::string asOfDate;  // the holdings' as-of date as the page writes it; empty when absent
+    std::string asOfDate;  // the holdings' as-of date as the page writes it; empty when absent or no date
     FundOutcome outcome = FundOutcome::PageNotFetched;
     std::vector<FundHolding> holdings{};  // what parseHoldings stored for this fund, in page order
 };
 
-// The text after the page's first "持仓截止日期:" up to the end of its line or the next tag, without
-// leading and trailing blanks (the ideographic space included); empty when the page lacks the line. A
-// text longer than a date could be is cut to its first 64 bytes, on a character boundary.
+// The as-of date under the holdings table: read after the first "持仓截止日期:" that follows "持仓占比" (the
+// line that ends the holdings section), or after the last one before it when none follows; the text up
+// to the end of its line or the next tag, without surrounding blanks. Only a date-shaped start of that
+// text counts (digits with "-", "/", ".", blanks or 年/月/日, at most 16 bytes): "2026-09-30（季报）" gives
+// "2026-09-30", and script text or any other words give the empty text, as does a page without the line.
 [[nodiscard]] std::string asOfDateOfPage(std::string_view page);
 
 // The fund's name from the page's <title>: the trimmed title up to a following "(<six digits>)" or a site

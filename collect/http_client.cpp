@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/socket.h>
 
 namespace corvelle::collect {
 
@@ -37,6 +41,8 @@ struct Transfer {
     std::size_t maxBodyBytes = 0;
     bool tooLarge = false;
     const std::atomic<bool>* abort = nullptr;
+    const std::vector<AddressRange>* reachable = nullptr;  // null: every address may be reached
+    bool refusedAddress = false;
 };
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -57,6 +63,21 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return transfer.abort != nullptr && transfer.abort->load() ? 1 : 0;
 }
 
+// libcurl asks here for every socket it would connect, after resolving and for each redirect, so an
+// address the policy refuses never sees a packet and a host name cannot slip past the check.
+curl_socket_t openCheckedSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.reachable != nullptr) {
+        const std::optional<IpAddress> ip = ipAddressOf(&address->addr);
+        if (!ip || !mayConnect(*ip, *transfer.reachable)) {
+            transfer.refusedAddress = true;
+            return CURL_SOCKET_BAD;
+        }
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
+}
+
 long clampedMilliseconds(std::chrono::milliseconds duration)
 {
     // 0 would mean "the default" or "no limit" to libcurl; a limit is always meant here.
@@ -65,6 +86,8 @@ long clampedMilliseconds(std::chrono::milliseconds duration)
 
 FetchFailure failureOf(CURLcode code, const Transfer& transfer)
 {
+    if (code != CURLE_OK && transfer.refusedAddress)
+        return FetchFailure::RefusedAddress;
     switch (code) {
     case CURLE_OK:
         return FetchFailure::None;
@@ -117,6 +140,8 @@ bool configure(CURL* handle, const std::string& url, const FetchLimits& limits, 
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &checkAbort);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
+    set(CURLOPT_OPENSOCKETFUNCTION, &openCheckedSocket);
+    set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
     return ok;
 }
 
@@ -131,6 +156,8 @@ const char* toString(FetchFailure failure)
         return "not a web address";
     case FetchFailure::CannotConnect:
         return "cannot connect";
+    case FetchFailure::RefusedAddress:
+        return "refused address";
     case FetchFailure::TimedOut:
         return "timed out";
     case FetchFailure::TooLarge:
@@ -175,6 +202,8 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
     Transfer transfer;
     transfer.maxBodyBytes = limits.maxBodyBytes;
     transfer.abort = abort;
+    if (limits.reachableRanges)
+        transfer.reachable = &*limits.reachableRanges;
     if (!configure(handle.get(), url, limits, headers.get(), transfer)) {
         result.failure = FetchFailure::Other;
         return result;

@@ -1,10 +1,14 @@
 // HTTP GET through libcurl, and fetchText: a web resource read as UTF-8 and returned as GBK text.
 #pragma once
 
+#include "collect/address_policy.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace corvelle::collect {
 
@@ -18,10 +22,24 @@ struct FetchLimits {
     std::size_t maxBodyBytes = std::size_t{32} << 20;
     // The caches of the run this request belongs to (host names, TLS sessions); none when null.
     CurlShare* share = nullptr;
+    // When set, every connection (redirects and every address of a host included) is checked before its
+    // socket opens: a loopback, private, link-local or unspecified address outside these ranges is
+    // refused without a packet sent (see mayConnect). The analysis sets it to the ranges of the
+    // configured services; unset, nothing is checked.
+    std::optional<std::vector<AddressRange>> reachableRanges{};
 };
 
 // Why a fetch gave nothing; beside the empty body, so tests can tell failures apart.
-enum class FetchFailure { None, NotWebAddress, CannotConnect, TimedOut, TooLarge, Aborted, Other };
+enum class FetchFailure {
+    None,
+    NotWebAddress,
+    CannotConnect,
+    RefusedAddress,
+    TimedOut,
+    TooLarge,
+    Aborted,
+    Other
+};
 
 [[nodiscard]] const char* toString(FetchFailure failure);
 

@@ -6,9 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <vector>
 
 namespace corvelle::collect {
@@ -22,16 +20,46 @@ constexpr unsigned char kFullWidthFirst = 0xA1;   // trail byte of the full-widt
 constexpr unsigned char kFullWidthLast = 0xFE;    // trail byte of the full-width "~"
 constexpr unsigned char kFullWidthOffset = 0x80;  // trail byte minus the ASCII byte it stands for
 
-// The C locale, made once: strtod_l reads with it whatever setlocale the process made.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 bool isCBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t skipDigits(std::string_view text, std::size_t index)
+{
+    while (index < text.size() && isDigit(text[index]))
+        ++index;
+    return index;
+}
+
+// The end of the decimal number that starts at index (digits with an optional point, at least one digit,
+// then an exponent only when it has digits); index itself when none starts there.
+std::size_t decimalNumberEnd(std::string_view text, std::size_t index)
+{
+    const std::size_t integerEnd = skipDigits(text, index);
+    std::size_t end = integerEnd;
+    bool hasDigits = integerEnd > index;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fractionEnd = skipDigits(text, end + 1);
+        hasDigits = hasDigits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!hasDigits)  // "." alone, or nothing at all
+        return index;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const std::size_t exponentEnd = skipDigits(text, exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    return end;
 }
 
 }  // namespace
@@ -63,14 +91,29 @@ std::string mapFullWidthToAscii(std::string_view text)
 
 double readLeadingNumber(std::string_view text)
 {
-    // strtod needs a terminated text; a zero byte inside ends the number as it would in C.
+    // Only the decimal form is a number here: from_chars alone would also take "inf", "nan" and, with
+    // another format, hexadecimal, so the span is cut out by hand first. from_chars never looks at the
+    // process locale, so a decimal-comma locale reads the same.
     const std::string mapped = mapFullWidthToAscii(text);
-    const locale_t locale = cLocale();
-    if (locale == static_cast<locale_t>(nullptr))
+    const std::string_view view = mapped;
+    std::size_t index = 0;
+    while (index < view.size() && isCBlank(view[index]))
+        ++index;
+    bool negative = false;
+    if (index < view.size() && (view[index] == '+' || view[index] == '-')) {
+        negative = view[index] == '-';
+        ++index;
+    }
+    const std::size_t end = decimalNumberEnd(view, index);
+    if (end == index)
         return 0.0;
-    char* end = nullptr;
-    const double value = strtod_l(mapped.c_str(), &end, locale);
-    return end == mapped.c_str() ? 0.0 : value;
+    double value = 0.0;
+    const auto [stop, error] =
+        std::from_chars(view.data() + index, view.data() + end, value, std::chars_format::general);
+    // Out of range (beyond the double range, or below its smallest step) reads as no number.
+    if (error != std::errc() || stop != view.data() + end || !std::isfinite(value))
+        return 0.0;
+    return negative ? -value : value;
 }
 
 float toFloat(double value)
@@ -87,7 +130,10 @@ float toFloat(double value)
 
 float readFloat(std::string_view text)
 {
-    return toFloat(readLeadingNumber(text));
+    // A value beyond the float range would be stored as infinity; like any number that is not finite,
+    // it reads as 0.
+    const float value = toFloat(readLeadingNumber(text));
+    return std::isfinite(value) ? value : 0.0F;
 }
 
 int readLeadingInteger(std::string_view text)

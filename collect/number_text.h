@@ -11,15 +11,16 @@ namespace corvelle::collect {
 // (0xA1 0xA1) a blank; every other byte and character is kept.
 [[nodiscard]] std::string mapFullWidthToAscii(std::string_view text);
 
-// The leading number of a text, as the C library's strtod reads it in the C locale (leading white
-// space, sign, digits, point, exponent, inf, nan, hexadecimal), after mapping full-width forms.
-// 0 when the text has no leading number.
+// The leading decimal number of a text after mapping full-width forms: leading white space, an optional
+// sign, digits with an optional point, an optional exponent; whatever follows is ignored. Read the same
+// in every locale. 0 when the text has no leading decimal number or its value is not a finite double
+// ("inf", "nan", "1e999" and "0x10" all give 0, the last as the decimal number "0").
 [[nodiscard]] double readLeadingNumber(std::string_view text);
 
 // A double rounded to the nearest float; values beyond the float range become infinities.
 [[nodiscard]] float toFloat(double value);
 
-// readLeadingNumber stored as a 32-bit float.
+// readLeadingNumber stored as a 32-bit float; 0 when the value lies beyond the float range.
 [[nodiscard]] float readFloat(std::string_view text);
 
 // The settings-file integer rule: full-width forms mapped, leading blanks skipped, an optional sign,

@@ -92,6 +92,36 @@ bool isWebAddress(std::string_view address)
     return hostAndPort(authorityAfter(address.substr(scheme->size()))).has_value();
 }
 
+std::string hostOfWebAddress(std::string_view address)
+{
+    if (!isWebAddress(address))
+        return {};
+    const std::string_view rest = address.substr(webScheme(address)->size());
+    std::string_view host = *hostAndPort(authorityAfter(rest));
+    if (host.starts_with('['))
+        return std::string(host.substr(1, host.find(']') - 1));
+    return std::string(host.substr(0, host.find(':')));
+}
+
+std::string percentEncoded(std::string_view text, std::string_view kept)
+{
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (char c : text) {
+        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alphanumeric || kept.find(c) != std::string_view::npos) {
+            encoded.push_back(c);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        encoded.push_back('%');
+        encoded.push_back(kHex[byte >> 4]);
+        encoded.push_back(kHex[byte & 0x0F]);
+    }
+    return encoded;
+}
+
 std::string resolveLink(std::string_view link, std::string_view base)
 {
     if (!link.starts_with('/'))

@@ -175,8 +175,9 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         askSaveFileName(owner, directory, std::nullopt, defaultName, texts().exportFilters, 1);
 
     const std::string extension = extensionOfName(fileNameOfPath(path));
-    const bool asText = extension == "txt";
-    const bool asSheet = extension == "xls";
+    // The dialog keeps a name typed as "报告.TXT"; refusing it here would write nothing and say nothing.
+    const bool asText = isExtension(extension, "txt");
+    const bool asSheet = isExtension(extension, "xls");
     if (!asText && !asSheet)
         return;
 

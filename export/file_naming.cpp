@@ -4,18 +4,21 @@
 #include "app/platform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 namespace corvelle::exporting {
 
 namespace {
 
+// ASCII letters only: the C library's tolower follows the process locale and may fold other bytes too.
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 // The extensions named by a pattern such as "*.txt;*.text"; wildcard-only pieces name none.
@@ -82,6 +85,11 @@ std::string extensionOfName(std::string_view name)
     if (dot == std::string_view::npos)
         return {};
     return std::string(name.substr(dot + 1));
+}
+
+bool isExtension(std::string_view extension, std::string_view wanted)
+{
+    return equalIgnoringAsciiCase(extension, wanted);
 }
 
 std::vector<FileFilter> parseFilters(std::string_view filters)

@@ -32,6 +32,9 @@ struct LocalDateTime {
 // The text after the last "." of a file name; empty when it has none.
 [[nodiscard]] std::string extensionOfName(std::string_view name);
 
+// True when extension is wanted (ASCII, lower case) written in any case: "TXT" and "Txt" are "txt".
+[[nodiscard]] bool isExtension(std::string_view extension, std::string_view wanted);
+
 // One entry of a save dialog's type list: its description and its pattern ("*.txt", or several joined
 // by ";").
 struct FileFilter {

@@ -1,4 +1,5 @@
-// The number reader and the number formats over arbitrary text: no crash, no undefined behaviour.
+// The number reader and the number formats over arbitrary text: no crash, no undefined behaviour, only
+// finite values read, and written numbers read back exactly.
 #include "collect/number_text.h"
 
 #include <cmath>
@@ -11,17 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const double value = corvelle::collect::readLeadingNumber(text);
-    (void)corvelle::collect::readFloat(text);
+    // Whatever the text says, what it reads as is finite.
+    if (!std::isfinite(value) || !std::isfinite(corvelle::collect::readFloat(text)))
+        std::abort();
     (void)corvelle::collect::readLeadingInteger(text);
     (void)corvelle::collect::mapFullWidthToAscii(text);
     (void)corvelle::collect::cutAfterDecimals(text, static_cast<int>(size % 5) - 1);
     const std::string formatted = corvelle::collect::formatGeneral(value, 13);
     // What the program writes it must read back to the same value.
-    if (std::isfinite(value)) {
-        const double again = corvelle::collect::readLeadingNumber(corvelle::collect::formatGeneral(value, 17));
-        if (again != value)
-            std::abort();
-    }
+    const double again = corvelle::collect::readLeadingNumber(corvelle::collect::formatGeneral(value, 17));
+    if (again != value)
+        std::abort();
     if (value > 0 && value <= 1)
         (void)corvelle::collect::formatProgressPercent(value);
     return formatted.empty() ? -1 : 0;

@@ -4,6 +4,9 @@
 #include "app/windowing.h"
 #include "collect/analysis_session.h"
 #include "collect/web_address.h"
+#include "view/fund_details.h"
+
+#include <cstddef>
 
 namespace corvelle::view {
 
@@ -15,12 +18,30 @@ std::optional<std::string> openableAddress(const std::string& link, const std::s
     return address;
 }
 
-void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session)
+std::optional<std::string> selectedRowLink(const QTreeWidget* list, const collect::AnalysisSession& session)
 {
     const int row = app::currentSelection(list);
     if (row < 0)
-        return;
-    const std::optional<std::string> link = session.linkAtRow(row);
+        return std::nullopt;
+    collect::CellRow shown;
+    for (std::size_t column = 0; column < shown.size(); ++column)
+        shown[column] = app::cellText(list, row, static_cast<int>(column));
+    // One snapshot, so the row looked at and the search below see the same table.
+    const collect::RecordList table = session.tableSnapshot();
+    const auto index = static_cast<std::size_t>(row);
+    if (index < table.size() && rowInStep(table[index], shown))
+        return table[index].link;
+    // A sort reorders the table at once and the list only when its refill arrives: the user double-clicked
+    // what the list shows. Names are unique in a merged table, so at most one record shows these cells.
+    for (const collect::HoldingRecord& record : table)
+        if (rowInStep(record, shown))
+            return record.link;
+    return std::nullopt;
+}
+
+void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session)
+{
+    const std::optional<std::string> link = selectedRowLink(list, session);
     if (!link)
         return;
     if (const auto address = openableAddress(*link, session.addresses().fundSiteBase))

@@ -18,8 +18,13 @@ namespace corvelle::view {
 [[nodiscard]] std::optional<std::string> openableAddress(const std::string& link,
                                                          const std::string& fundSiteBase);
 
-// UI thread. Opens the link of the record at the list's selected row, taken at the moment of the call;
-// does nothing when no row is selected or the row has no record in the table.
+// UI thread. The link of the record the selected row shows: the record at that row when the list is in
+// step with the table there, else the record whose cells the row shows wherever a sort has moved it
+// (its refill has not arrived yet). Nothing when no row is selected or no record matches what it shows.
+[[nodiscard]] std::optional<std::string> selectedRowLink(const QTreeWidget* list,
+                                                         const collect::AnalysisSession& session);
+
+// UI thread. Opens selectedRowLink, taken at the moment of the call, when it is a web address.
 void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session);
 
 }  // namespace corvelle::view

@@ -37,10 +37,7 @@ collect::CellRow shownCells(const QTreeWidget* list, int row)
 
 bool selectedLinkOpens(const QTreeWidget* list, const collect::AnalysisSession& session)
 {
-    const int row = app::currentSelection(list);
-    if (row < 0)
-        return false;
-    const std::optional<std::string> link = session.linkAtRow(row);
+    const std::optional<std::string> link = selectedRowLink(list, session);
     return link && openableAddress(*link, session.addresses().fundSiteBase).has_value();
 }
 

@@ -76,6 +76,28 @@ TEST_P(RemoveDuplicateLines, KeepsFirstOccurrences)
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveDuplicateLines, ::testing::ValuesIn(kDedupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pasted list of 100,000 lines: 30,000 different ones, each first seen in the first 30,000 lines in a
+// shuffled order, then repeated. The result is exactly those first 30,000 lines, in their order.
+TEST(RemoveDuplicateLinesAtScale, FirstOccurrencesOfAHugePaste)
+{
+    constexpr std::size_t kDistinct = 30'000;
+    Lines lines;
+    for (std::size_t i = 0; i < 100'000; ++i)
+        lines.push_back(std::to_string((i * 7919) % kDistinct));  // 7919 is prime: a permutation
+    const Lines expected(lines.begin(), lines.begin() + kDistinct);
+    EXPECT_EQ(removeDuplicateLines(lines), static_cast<int>(kDistinct));
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(RemoveDuplicateLinesAtScale, TheStopFlagEndsIt)
+{
+    Lines lines(100'000, "481010");
+    const Lines before = lines;
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(removeDuplicateLines(lines, &stop), -1);
+    EXPECT_EQ(lines, before) << "nothing moved before the stop was seen";
+}
+
 TEST(IsAnalysedLine, ExactlySixBytes)
 {
     EXPECT_TRUE(isAnalysedLine("481010"));

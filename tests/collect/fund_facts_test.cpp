@@ -24,7 +24,7 @@ struct PageCase {
     std::string expected;  // UTF-8
 };
 
-TEST(AsOfDateOfPage, TextAfterTheFirstDateLineUpToItsEndOrATag)
+TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
 {
     const std::vector<PageCase> cases = {
         {"date followed by a tag", "<div>持仓截止日期:2026-09-30 <span>来源：季报</span></div>",
@@ -37,26 +37,43 @@ TEST(AsOfDateOfPage, TextAfterTheFirstDateLineUpToItsEndOrATag)
         {"full-width blanks around the date", "<div>持仓截止日期:　2026-03-31　　</div>", "2026-03-31"},
         {"no date line", "<table><tr><th>持仓占比</th></tr></table>", ""},
         {"a full-width colon is another text", "<div>持仓截止日期：2026-03-31</div>", ""},
-        {"the first of two lines", "持仓截止日期:2026-06-30<br>持仓截止日期:2026-09-30", "2026-06-30"},
-        {"words after the date stay, up to the tag", "持仓截止日期:2026-09-30（季报数据更新中）</div>",
-         "2026-09-30（季报数据更新中）"},
-        {"inner blanks stay", "持仓截止日期: 2026 年 9 月 30 日 </td>", "2026 年 9 月 30 日"},
+        {"slashes", "持仓截止日期:2026/09/30", "2026/09/30"},
+        {"points", "持仓截止日期:2026.09.30", "2026.09.30"},
+        {"year, month and day characters", "持仓截止日期:2026年09月30日", "2026年09月30日"},
+        {"inner blanks stay", "持仓截止日期: 2026 年 9 月 30 </td>", "2026 年 9 月 30"},
+        {"words after the date are not part of it", "持仓截止日期:2026-09-30（季报数据更新中）</div>",
+         "2026-09-30"},
+        {"longer than a date can be", "持仓截止日期:2026-09-30-2026-12-31", ""},
+        {"script text is no date", "<script>var s = \"持仓截止日期:\"; var a = 'x';</script>", ""},
+        {"words without digits are no date", "持仓截止日期:年月日", ""},
+        {"a sentence is no date", "持仓截止日期:见季报 2026-09-30", ""},
+        // The line that ends the holdings section wins over decoys in scripts above the table.
+        {"decoy before the heading",
+         "<script>t='持仓截止日期:'; d='2025-01-01'</script>持仓占比<table></table>持仓截止日期:2026-09-30",
+         "2026-09-30"},
+        {"dated decoy before the heading",
+         "持仓截止日期:2025-01-01 持仓占比<table></table>持仓截止日期:2026-09-30", "2026-09-30"},
+        {"the first line after the heading", "持仓占比 持仓截止日期:2026-06-30<br>持仓截止日期:2026-09-30",
+         "2026-06-30"},
+        {"only lines before the heading: the last of them",
+         "持仓截止日期:2025-01-01<br>持仓截止日期:2026-09-30<p>持仓占比</p>", "2026-09-30"},
+        {"no heading: the last line", "持仓截止日期:2026-06-30<br>持仓截止日期:2026-09-30", "2026-09-30"},
         {"an empty page", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(c.page))), c.expected) << c.name;
 }
 
-TEST(AsOfDateOfPage, OverlongTextIsCutOnACharacterBoundary)
+TEST(AsOfDateOfPage, SixteenBytesAtMost)
 {
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk("持仓截止日期:") + std::string(100, 'x') + "<"), std::string(64, 'x'));
-    // One ASCII byte and two-byte characters: 63 bytes fit, the next character would make 65.
-    std::string chinese;
-    for (int i = 0; i < 40; ++i)
-        chinese += "日";
-    const std::string date = asOfDateOfPage(utf8ToGbk("持仓截止日期:x" + chinese + "<"));
-    EXPECT_EQ(date.size(), 63U);
-    EXPECT_EQ(gbkToUtf8(date), "x" + chinese.substr(0, 31 * 3));
+    const std::string marker = "持仓截止日期:";
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "2026-09-30");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(16, '1'))), std::string(16, '1'));
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(17, '1'))), "");
+    // Two-byte characters count two bytes each: 14 and 16 bytes fit, 18 do not.
+    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日"))), "2026年09月30日");
+    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日日"))), "2026年09月30日日");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日日日")), "");
 }
 
 TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)
@@ -76,6 +93,8 @@ TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)
         {"bar suffix, blanks trimmed", "<title>嘉实新兴产业股票 | 示例基金网</title>", "嘉实新兴产业股票"},
         {"full-width bar suffix", "<title>嘉实新兴产业股票｜示例基金网</title>", "嘉实新兴产业股票"},
         {"spaced hyphen suffix", "<title>嘉实新兴产业股票 - 示例基金网</title>", "嘉实新兴产业股票"},
+        {"a title over several lines is one line", "<title>\n  易方达蓝筹\r\n精选\t混合(005827)_示例\n</title>",
+         "易方达蓝筹  精选 混合"},
         {"a hyphen inside a name stays", "<title>广发纳斯达克100ETF联接人民币(QDII)-A</title>",
          "广发纳斯达克100ETF联接人民币(QDII)-A"},
         {"bare name, blanks trimmed", "<title> \r\n 华夏成长混合　</title>", "华夏成长混合"},

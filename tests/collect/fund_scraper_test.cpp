@@ -114,6 +114,7 @@ const std::map<std::string, std::string>& fixturePages()
         p["/400003.html"] = page("<tr><td><a href=\"%</td>");
         p["/us/AAPL.html"] = "<html><script>var code = \"AAPL\";var market = \"105\";</script></html>";
         p["/us/MSFT.html"] = "<html><script>var market = \"105\";</script></html>";
+        p["/us/EVIL.html"] = "<html><script>var market = \"105&x=1\";</script></html>";
         return p;
     }();
     return pages;
@@ -436,6 +437,12 @@ TEST_F(FundScraperTest, FetchPriceChoosesTheMarketNumber)
         {"unify with an sh host part", "http://sh.{H}/unify/r/0.300750", "0.300750", 200.25F, ""},
         {"no slash at all", "nolink", ".", 0.0F, ""},
         {"file address is never fetched", "file:///us/x.html", ".x", 0.0F, ""},
+        // Whatever a link or a stock page says stays inside the secid value.
+        {"page named by digits", "{B}/x/123.html", ".123", 0.0F, ""},
+        {"query keys in the code", "{B}/x/sh600519&fields=f1.html", "1.600519%26fields%3Df1", 0.0F, ""},
+        {"query keys after a unify code", "//{H}/unify/r/1.600519&fields=f1", ".1", 0.0F, ""},
+        {"query keys in the US market variable", "{B}/us/EVIL.html", "105%26x%3D1.EVIL", 0.0F,
+         "/us/EVIL.html"},
     };
     for (const auto& c : cases) {
         FundScraper scraper = makeScraper();
@@ -484,6 +491,10 @@ TEST_F(FundScraperTest, StockCodeFromLink)
         {"non-alphanumeric code keeps the old rule", "//q.test/r/1.60-05", "1"},
         {"empty code keeps the old rule", "//q.test/r/1.", "1"},
         {"empty market keeps the old rule", "//q.test/r/.600519", ""},
+        // A page link is never the newer form, whatever its name looks like.
+        {"page named by digits", "http://f.test/123.html", "123"},
+        {"page named by digits, htm", "//q.test/r/12.htm", "12"},
+        {"page ending in upper-case HTML", "//q.test/r/1.HTML", "1"},
     };
     const FundScraper scraper = makeScraper();
     for (const auto& c : cases)

@@ -35,14 +35,25 @@ std::vector<ReadCase> readCases()
         {"blanks, sign, exponent, then junk", " +1.5e3x", 1500.0},
         {"all C white space", " \t\n\v\f\r42", 42.0},
         {"negative", "-3.25", -3.25},
-        {"hexadecimal with binary exponent", "0x1p4", 16.0},
-        {"hexadecimal fraction", "0x1.8p1", 3.0},
+        // Only decimal numbers count, and only finite ones: what a page writes as a number must never put
+        // an infinity or a NaN into the list.
+        {"hexadecimal reads its leading decimal zero", "0x10", 0.0},
+        {"hexadecimal with binary exponent", "0x1p4", 0.0},
+        {"hexadecimal fraction", "0x1.8p1", 0.0},
         {"hexadecimal prefix alone reads the zero", "0x", 0.0},
-        {"infinity", "inf", kInf},
-        {"long infinity, any case", "-Infinity", -kInf},
-        {"nan", "nan", kNan},
-        {"nan with payload", "nan(123)", kNan},
-        {"overflow", "1e400", kInf},
+        {"infinity", "inf", 0.0},
+        {"long infinity, any case", "-Infinity", 0.0},
+        {"nan", "nan", 0.0},
+        {"nan with payload", "nan(123)", 0.0},
+        {"full-width inf", "\xA3\xE9\xA3\xEE\xA3\xE6", 0.0},  // ｉｎｆ
+        {"overflow", "1e400", 0.0},
+        {"overflow, negative", "-1e999", 0.0},
+        {"underflow", "1e-400", 0.0},
+        {"largest double", "1.7976931348623157e308", 1.7976931348623157e308},
+        {"point after the digits", "5.%", 5.0},
+        {"two signs", "+-5", 0.0},
+        {"sign, then blank", "- 5", 0.0},
+        {"exponent with sign, no digits", "2e+", 2.0},
         {"point without digits", ".", 0.0},
         {"leading point", ".5", 0.5},
         {"exponent without mantissa", "e5", 0.0},
@@ -132,7 +143,9 @@ TEST(ToFloat, RoundsAndSaturates)
 TEST(ReadFloat, StoresAsFloat)
 {
     EXPECT_EQ(readFloat("9.87"), 9.87F);
-    EXPECT_EQ(readFloat("1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(readFloat("3.4028234e38"), std::numeric_limits<float>::max());
+    EXPECT_EQ(readFloat("1e39"), 0.0F) << "beyond the float range";
+    EXPECT_EQ(readFloat("-1e39"), 0.0F) << "beyond the float range";
     EXPECT_EQ(readFloat("-"), 0.0F);
 }
 

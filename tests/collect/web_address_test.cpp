@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvelle::collect {
 namespace {
@@ -119,6 +121,49 @@ TEST(ResolveLink, ResolvedRelativeLinksAreWebAddresses)
     // A link that resolves to nothing fetchable stays unfetchable.
     EXPECT_FALSE(isWebAddress(resolveLink("//", base)));
     EXPECT_FALSE(isWebAddress(resolveLink("//host/a b", base)));
+}
+
+struct EncodeCase {
+    const char* name;
+    std::string text;
+    std::string kept;
+    std::string expected;
+};
+
+TEST(PercentEncoded, OnlyLettersDigitsAndTheKeptBytesStay)
+{
+    const std::vector<EncodeCase> cases = {
+        {"a fund code stays", "110011", "", "110011"},
+        {"six letters stay", "abcDEF", "", "abcDEF"},
+        {"path escape", "../../", "", "%2E%2E%2F%2E%2E%2F"},
+        {"query injection", "?a=b&c", "", "%3Fa%3Db%26c"},
+        {"fragment, blank, percent", "# %", "", "%23%20%25"},
+        {"GBK bytes and control bytes", "\xD6\xD0\t\x7F", "", "%D6%D0%09%7F"},
+        {"zero byte", std::string(1, '\0'), "", "%00"},
+        {"empty", "", "", ""},
+        {"a stock code keeps . _ -", "BRK.B_x-1", "._-", "BRK.B_x-1"},
+        {"an injected code is one value", "600519&fields=f1", "._-", "600519%26fields%3Df1"},
+        {"an injected market is one value", "105&x=1", "._-", "105%26x%3D1"},
+        {"slash is never kept", "1/2", "._-", "1%2F2"},
+    };
+    for (const EncodeCase& c : cases)
+        EXPECT_EQ(percentEncoded(c.text, c.kept), c.expected) << c.name;
+}
+
+TEST(HostOfWebAddress, HostWithoutUserPortOrBrackets)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://127.0.0.1:18731/", "127.0.0.1"},
+        {"https://Fund.Example/x?y", "Fund.Example"},
+        {"http://user:pw@10.0.0.1:8080/", "10.0.0.1"},
+        {"http://[::1]:80/", "::1"},
+        {"http://[fe80::1]", "fe80::1"},
+        {"ftp://host/", ""},
+        {"http://", ""},
+        {"/relative", ""},
+    };
+    for (const auto& [address, host] : cases)
+        EXPECT_EQ(hostOfWebAddress(address), host) << address;
 }
 
 }  // namespace

@@ -185,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChosenNameCase{"NameWithoutExtension", "result", 2, "result.xls", "results-3rows.xls"},
                       ChosenNameCase{"DottedFolder", "my.data/result.txt", 2, "my.data/result.txt",
                                      "results-3rows.txt"},
-                      ChosenNameCase{"UpperCaseTextWritesNothing", "result.TXT", 1, "", ""},
-                      ChosenNameCase{"MixedCaseSheetWritesNothing", "result.Xls", 2, "", ""}),
+                      ChosenNameCase{"UpperCaseText", "result.TXT", 1, "result.TXT", "results-3rows.txt"},
+                      ChosenNameCase{"MixedCaseText", "result.Txt", 2, "result.Txt", "results-3rows.txt"},
+                      ChosenNameCase{"UpperCaseSheet", "result.XLS", 1, "result.XLS", "results-3rows.xls"},
+                      ChosenNameCase{"MixedCaseSheet", "result.Xls", 2, "result.Xls", "results-3rows.xls"}),
     [](const ::testing::TestParamInfo<ChosenNameCase>& info) { return info.param.name; });
 
 TEST_F(ExportCommand, WorkingDirectoryRestoredAfterTheDialog)

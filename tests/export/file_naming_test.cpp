@@ -76,6 +76,25 @@ TEST(PathParts, NameAndExtension)
     EXPECT_EQ(extensionOfName(fileNameOfPath("/home/u/my.data/result")), "");
 }
 
+TEST(IsExtension, AsciiCaseDoesNotCount)
+{
+    struct Case {
+        const char* extension;
+        const char* wanted;
+        bool same;
+    };
+    const Case cases[] = {
+        {"txt", "txt", true},      {"TXT", "txt", true},
+        {"Txt", "txt", true},      {"tXt", "txt", true},
+        {"XLS", "xls", true},      {"Xls", "xls", true},
+        {"xls", "txt", false},     {"txts", "txt", false},
+        {"tx", "txt", false},      {"", "txt", false},
+        {"Marlune", "txt", false}, {"t\xD8t", "txt", false},  // a byte beyond ASCII never folds to a letter
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isExtension(c.extension, c.wanted), c.same) << c.extension << " / " << c.wanted;
+}
+
 TEST(ParseFilters, PairsKeepTheirBlanks)
 {
     const std::string filters = testing::gbk("TXT文本|*.txt| Excel工作表|*.xls");
