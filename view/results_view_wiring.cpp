@@ -44,7 +44,7 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
 ResultsView::ResultsView(app::MainWindow& window, collect::ServiceAddresses addresses,
                          collect::FetchLimits limits, LookThroughServices services)
     : m_dispatcher(&window), m_display(window.resultsList(), window.progressLabel()),
-      m_session(m_dispatcher, m_display, std::move(addresses), limits)
+      m_session(m_dispatcher, m_display, std::move(addresses), std::move(limits))
 {
     connectResultsView(window, m_session, m_connections, std::move(services));
 }
