@@ -5,6 +5,7 @@
 
 #include "collect/charset.h"
 #include "collect/fund_scraper.h"
+#include "collect/http_client.h"
 #include "collect/ui_ports.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/manual_dispatcher.h"
@@ -30,6 +31,16 @@
 #include <unistd.h>
 
 namespace corvelle::testing {
+
+// Short limits, so a fault shows as a failed test rather than a long wait.
+inline collect::FetchLimits testLimits()
+{
+    using namespace std::chrono_literals;
+    collect::FetchLimits limits;
+    limits.connectTimeout = 2s;
+    limits.totalTimeout = 20s;
+    return limits;
+}
 
 // Runs posted tasks one after another on its own thread, as a toolkit's UI thread would. With jitter,
 // a poster is held back a random few microseconds now and then before its task is queued, as if the

@@ -20,17 +20,9 @@ namespace corvelle::collect {
 namespace {
 
 using testing::gbk;
+using testing::testLimits;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
-
-// Short limits, so a fault shows as a failed test rather than a long wait.
-FetchLimits testLimits()
-{
-    FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
 
 class AnalysisSessionTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // UTF-8 to GBK and back: known GBK bytes, byte-order marks, invalid input and characters GBK lacks.
 #include "collect/charset.h"
+#include "tests/support/hex_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace corvelle::collect {
 namespace {
 
 using namespace std::string_literals;
+using testing::hex;
 
 struct ConversionCase {
     const char* name;
@@ -20,18 +22,6 @@ struct ConversionCase {
 void PrintTo(const ConversionCase& c, std::ostream* out)
 {
     *out << c.name;
-}
-
-std::string hex(const std::string& bytes)
-{
-    static const char* const kDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char byte : bytes) {
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 15];
-        out += ' ';
-    }
-    return out;
 }
 
 class Utf8ToGbk : public ::testing::TestWithParam<ConversionCase> {};

@@ -4,6 +4,7 @@
 #include "collect/charset.h"
 #include "collect/gbk_encoder.h"
 #include "collect/http_client.h"
+#include "tests/support/hex_dump.h"
 #include "tests/support/test_server.h"
 #include "tools/sample-site/sample_site.h"
 
@@ -20,22 +21,12 @@
 namespace corvelle::collect {
 namespace {
 
+using testing::hex;
+
 // The conversion the program used before the encoder, kept as the reference.
 std::string throughIconv(std::string_view utf8)
 {
     return convertThroughIconv(utf8, "utf-8", "gbk");
-}
-
-std::string hex(std::string_view bytes)
-{
-    static const char* const kDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char byte : bytes) {
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 15];
-        out += ' ';
-    }
-    return out;
 }
 
 // The UTF-8 form of a code point, surrogates included (those are invalid input, which is the point).

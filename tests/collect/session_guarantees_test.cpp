@@ -21,16 +21,9 @@ namespace corvelle::collect {
 namespace {
 
 using testing::gbk;
+using testing::testLimits;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
-
-FetchLimits testLimits()
-{
-    FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
 
 CellRow row(const char* code, const char* nameUtf8, const char* price, const char* ratio, const char* count)
 {
