@@ -1,5 +1,5 @@
 // Corvelle's entry point.
-#include "app/program.h"
+#include "app/widgets/program.h"
 
 int main(int argc, char** argv)
 {

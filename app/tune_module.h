@@ -2,7 +2,7 @@
 // the entry points the module exports.
 #pragma once
 
-#include "app/tune_player.h"
+#include "app/widgets/tune_player.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,9 +1,9 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
-#include "app/main_window.h"
+#include "app/widgets/main_window.h"
 #include "collect/analysis_session.h"
-#include "view/qt_results_display.h"
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

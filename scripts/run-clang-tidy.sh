@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-mapfile -t files < <(ls collect/*.cpp view/*.cpp export/*.cpp app/*.cpp)
+mapfile -t files < <(ls collect/*.cpp view/*.cpp view/widgets/*.cpp export/*.cpp export/widgets/*.cpp app/*.cpp app/widgets/*.cpp)
 run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || true
 if grep -E "(warning|error): " "$build/clang-tidy.log" | grep -v "^Error while processing" >/dev/null; then
   grep -E -A3 "(warning|error): " "$build/clang-tidy.log" | head -80

@@ -1,6 +1,6 @@
 // The About pictures: embedded as committed, decoded by libpng to their sizes, and broken data refused.
-#include "app/about_window.h"
-#include "app/png_picture.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/png_picture.h"
 #include "tests/support/temp_dir.h"
 
 #include <QColor>

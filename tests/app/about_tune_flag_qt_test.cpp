@@ -1,6 +1,6 @@
 // The tune flag: one start per opening of the About window, driven by mouse events on the real window.
-#include "app/about_window.h"
-#include "app/tune_player.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/tune_player.h"
 
 #include <QApplication>
 #include <QLabel>

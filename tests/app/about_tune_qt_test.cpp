@@ -1,7 +1,7 @@
 // The embedded tune: its MIDI structure, FluidSynth rendering it without a sound device, and the live
 // player's start and stop.
-#include "app/about_window.h"
-#include "app/tune_player.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/tune_player.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

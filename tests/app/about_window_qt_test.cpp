@@ -1,9 +1,9 @@
 // The About window on real widgets: layout, texts, fonts, colours, pictures, links and modality.
-#include "app/about_links.h"
-#include "app/about_window.h"
-#include "app/click_label.h"
-#include "app/main_window.h"
-#include "app/windowing.h"
+#include "app/widgets/about_links.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/click_label.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "tests/support/temp_dir.h"
 

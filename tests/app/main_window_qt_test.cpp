@@ -1,8 +1,8 @@
 // The main window's layout, found by objectName on the real widgets, and its mouse signals.
-#include "app/main_window.h"
+#include "app/widgets/main_window.h"
 
-#include "app/program.h"
-#include "app/windowing.h"
+#include "app/widgets/program.h"
+#include "app/widgets/windowing.h"
 #include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // Qt's standard dialogs speak Chinese: the translation loaded for the system's locale.
-#include "app/program.h"
+#include "app/widgets/program.h"
 
 #include <QLocale>
 #include <QTranslator>

@@ -1,9 +1,9 @@
 // Themes as the user sees them: pixels of the grabbed window for each saved value, and the ★ cycle.
-#include "app/main_window.h"
-#include "app/program.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/program.h"
 #include "app/settings_file.h"
-#include "app/theme.h"
-#include "app/windowing.h"
+#include "app/widgets/theme.h"
+#include "app/widgets/windowing.h"
 
 #include "collect/charset.h"
 #include "tests/app/working_directory.h"

@@ -1,8 +1,8 @@
 // Exit while the tune's sound device takes its time: the player knows every worker it started, and the
 // program learns within the grace period whether one still runs inside FluidSynth. A FIFO without a
 // reader stands in for a device that does not open: FluidSynth's "file" driver blocks opening it.
-#include "app/about_window.h"
-#include "app/tune_player.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/tune_player.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

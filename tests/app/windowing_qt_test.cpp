@@ -1,6 +1,6 @@
 // The windowing services on real widgets: GBK texts in and out, list operations, colours, the message
 // box and the opening of web addresses.
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 
 #include "collect/charset.h"
 

@@ -1,7 +1,7 @@
 // The export command on a real report list, with the save dialog answered by the test.
 #include "app/platform.h"
-#include "app/windowing.h"
-#include "export/export_command.h"
+#include "app/widgets/windowing.h"
+#include "export/widgets/export_command.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/file_size_limit.h"
 #include "tests/export/golden_file.h"

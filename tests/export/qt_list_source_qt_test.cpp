@@ -1,7 +1,7 @@
 // The results list's Qt view as the writers see it: GBK cells and titles, and the kind test.
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "export/list_view_exporter.h"
-#include "export/qt_list_source.h"
+#include "export/widgets/qt_list_source.h"
 #include "export/text_export.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"

@@ -1,14 +1,14 @@
 // A double-click between a sort and its refill: the table already has the new order, the list still shows
 // the old one. The click must open the link of the row the user sees. Driven by hand: the refill's rows
 // wait in the event queue until the test lets them through, so no timing decides the outcome.
-#include "view/link_opener.h"
+#include "view/widgets/link_opener.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
-#include "view/qt_results_display.h"
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QLabel>
 #include <QTreeWidget>

@@ -1,14 +1,14 @@
 // The double-click on the results list: only http(s) addresses reach the browser, taken from the
 // record at the selected row at the moment of the click.
-#include "view/link_opener.h"
+#include "view/widgets/link_opener.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "collect/random_source.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
-#include "view/qt_results_display.h"
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QLabel>
 #include <QTreeWidget>

@@ -1,17 +1,17 @@
 // The 我的持仓穿透 window on real widgets offscreen: amounts typed through the keyboard, the table they
 // give, what reaches 配置.ini (a real file in a temporary folder) and the clipboard, bad amounts, a
 // failed save, and the way in through the results list's context menu after a real run.
-#include "view/lookthrough_window.h"
+#include "view/widgets/lookthrough_window.h"
 
-#include "app/main_window.h"
+#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
-#include "app/theme.h"
+#include "app/widgets/theme.h"
 #include "app/theme_colours.h"
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/view_qt_support.h"
-#include "view/results_view_wiring.h"
+#include "view/widgets/results_view_wiring.h"
 
 #include <QAction>
 #include <QApplication>

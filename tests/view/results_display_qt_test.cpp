@@ -1,9 +1,9 @@
 // The Qt display and dispatcher on real widgets: rows and captions reach the list and label on the UI
 // thread, in order, and nothing reaches a receiver that has gone away.
-#include "view/qt_results_display.h"
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"

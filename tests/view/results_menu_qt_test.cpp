@@ -1,18 +1,18 @@
 // The results list's tooltips, its context menu and the two windows it opens, on the real main window
 // offscreen after a real run against a real HTTP server.
-#include "view/results_menu.h"
+#include "view/widgets/results_menu.h"
 
-#include "app/main_window.h"
-#include "app/windowing.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/cell_texts.h"
 #include "view/fund_details.h"
-#include "view/fund_holders_dialog.h"
-#include "view/fund_overlap_window.h"
-#include "view/qt_results_display.h"
-#include "view/results_view_wiring.h"
+#include "view/widgets/fund_holders_dialog.h"
+#include "view/widgets/fund_overlap_window.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/results_view_wiring.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 // reaches the real list and label.
 #pragma once
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/ui_ports.h"
-#include "view/qt_results_display.h"
+#include "view/widgets/qt_results_display.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

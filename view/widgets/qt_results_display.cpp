@@ -1,7 +1,7 @@
 // The report list and progress label written through the windowing helpers.
-#include "view/qt_results_display.h"
+#include "view/widgets/qt_results_display.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 
 #include <QLabel>
 #include <QTextDocument>

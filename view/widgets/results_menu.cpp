@@ -1,13 +1,13 @@
 // The results list's context menu and its entries' work.
-#include "view/results_menu.h"
+#include "view/widgets/results_menu.h"
 
-#include "app/main_window.h"
-#include "app/windowing.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
 #include "view/fund_details.h"
-#include "view/fund_holders_dialog.h"
-#include "view/fund_overlap_window.h"
-#include "view/link_opener.h"
+#include "view/widgets/fund_holders_dialog.h"
+#include "view/widgets/fund_overlap_window.h"
+#include "view/widgets/link_opener.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // ClickLabel's mouse handling.
-#include "app/click_label.h"
+#include "app/widgets/click_label.h"
 
 #include <QMouseEvent>
 

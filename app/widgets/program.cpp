@@ -1,13 +1,13 @@
 // Program start, the window's life-cycle handlers and the exit routine.
-#include "app/program.h"
+#include "app/widgets/program.h"
 
-#include "app/about_window.h"
-#include "app/main_window.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/random_source.h"
-#include "export/export_command.h"
-#include "view/results_view_wiring.h"
+#include "export/widgets/export_command.h"
+#include "view/widgets/results_view_wiring.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Program start and end: the globals, the main window's two life-cycle handlers and the message loop.
 #pragma once
 
-#include "app/theme.h"
+#include "app/widgets/theme.h"
 
 class QLocale;
 class QTranslator;

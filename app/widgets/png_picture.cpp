@@ -1,5 +1,5 @@
 // PNG decoding through png_image: libpng reports errors to it as values, so no longjmp crosses C++ code.
-#include "app/png_picture.h"
+#include "app/widgets/png_picture.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 // The About window: instructions, three links, two pictures and the tune its badge plays.
 #pragma once
 
-#include "app/tune_player.h"
+#include "app/widgets/tune_player.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 // The main window's label and list events, connected to the session's operations.
-#include "view/results_view_wiring.h"
+#include "view/widgets/results_view_wiring.h"
 
-#include "app/main_window.h"
-#include "app/windowing.h"
-#include "view/link_opener.h"
-#include "view/results_menu.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
+#include "view/widgets/link_opener.h"
+#include "view/widgets/results_menu.h"
 
 #include <QMenu>
 #include <QPoint>

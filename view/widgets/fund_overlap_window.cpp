@@ -1,8 +1,8 @@
 // The 基金重合度 window's layout; texts and shades come ready-made from fund_details.
-#include "view/fund_overlap_window.h"
+#include "view/widgets/fund_overlap_window.h"
 
-#include "app/main_window.h"
-#include "app/windowing.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
 #include "view/fund_details.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The results list's Qt view read as a ListSource.
-#include "export/qt_list_source.h"
+#include "export/widgets/qt_list_source.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 
 #include <QTreeWidget>
 

@@ -1,10 +1,10 @@
 // applyTheme writes the seven colour roles in a fixed order: the progress label belongs to both label
 // groups, and writing the caption colours last leaves it with those.
-#include "app/theme.h"
+#include "app/widgets/theme.h"
 
-#include "app/main_window.h"
+#include "app/widgets/main_window.h"
 #include "app/theme_colours.h"
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 
 #include <QPlainTextEdit>
 #include <QTreeWidget>

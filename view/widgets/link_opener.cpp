@@ -1,7 +1,7 @@
 // Opening a record's link: only web addresses reach the system's handler.
-#include "view/link_opener.h"
+#include "view/widgets/link_opener.h"
 
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "collect/web_address.h"
 #include "view/fund_details.h"

@@ -1,7 +1,7 @@
 // MainWindow: the program's one main window with its labels, code box and results list.
 #pragma once
 
-#include "app/click_label.h"
+#include "app/widgets/click_label.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 // The export command: save dialog, format choice by extension, the two writers and their messages.
-#include "export/export_command.h"
+#include "export/widgets/export_command.h"
 
 #include "app/atomic_write.h"
 #include "app/platform.h"
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "export/list_view_exporter.h"
-#include "export/qt_list_source.h"
+#include "export/widgets/qt_list_source.h"
 #include "export/text_export.h"
 
 #include <QCoreApplication>

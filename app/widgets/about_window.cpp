@@ -1,12 +1,12 @@
 // The About window's layout, its links and the tune flag.
-#include "app/about_window.h"
+#include "app/widgets/about_window.h"
 
-#include "app/about_links.h"
-#include "app/click_label.h"
-#include "app/main_window.h"
+#include "app/widgets/about_links.h"
+#include "app/widgets/click_label.h"
+#include "app/widgets/main_window.h"
 #include "app/platform.h"
-#include "app/png_picture.h"
-#include "app/windowing.h"
+#include "app/widgets/png_picture.h"
+#include "app/widgets/windowing.h"
 #include "collect/charset.h"
 
 #include <QByteArray>

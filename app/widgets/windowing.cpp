@@ -1,5 +1,5 @@
 // The windowing services over Qt Widgets.
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 
 #include "collect/charset.h"
 

@@ -1,6 +1,6 @@
 // The FluidSynth tune player: a worker thread per tune that loads the FluidSynth module at the first tune
 // and lets it drive the synthesiser and the sound device.
-#include "app/tune_player.h"
+#include "app/widgets/tune_player.h"
 
 #include "app/tune_module.h"
 

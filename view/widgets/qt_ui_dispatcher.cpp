@@ -1,5 +1,5 @@
 // Queued calls on a UI-thread object, guarded against the object going away under a posting worker.
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QEvent>

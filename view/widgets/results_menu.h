@@ -3,7 +3,7 @@
 #pragma once
 
 #include "collect/analysis_session.h"
-#include "view/lookthrough_window.h"
+#include "view/widgets/lookthrough_window.h"
 
 #include <optional>
 

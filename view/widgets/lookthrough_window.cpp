@@ -1,11 +1,11 @@
 // The 我的持仓穿透 window's layout and its reactions to typing; amounts, weighting and texts come from
 // holding_amount and holdings_lookthrough.
-#include "view/lookthrough_window.h"
+#include "view/widgets/lookthrough_window.h"
 
-#include "app/main_window.h"
+#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
 #include "app/theme_colours.h"
-#include "app/windowing.h"
+#include "app/widgets/windowing.h"
 #include "collect/charset.h"
 
 #include <QClipboard>

@@ -4,9 +4,9 @@
 #include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
-#include "view/lookthrough_window.h"
-#include "view/qt_results_display.h"
-#include "view/qt_ui_dispatcher.h"
+#include "view/widgets/lookthrough_window.h"
+#include "view/widgets/qt_results_display.h"
+#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 // The 持有基金 dialog's layout; its rows come ready-made from fundHolders.
-#include "view/fund_holders_dialog.h"
+#include "view/widgets/fund_holders_dialog.h"
 
-#include "app/main_window.h"
-#include "app/windowing.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
