@@ -1,6 +1,7 @@
 // corvelle-sample-site: serves the bundled illustrative fund pages, stock pages and quote replies on
 // 127.0.0.1 until it gets SIGINT or SIGTERM.
-#include "tools/sample-site/sample_site.h"
+#include "tools/sample-site/site_data.h"
+#include "tools/sample-site/site_routes.h"
 
 #include <csignal>
 #include <cstdio>
