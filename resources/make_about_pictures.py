@@ -1,9 +1,11 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes the About window's two pictures: about_donate.png and about_badge.png.
 
-Python 3 standard library only (zlib and struct write the PNG files, a small QR-code encoder below makes
-the codes), so anyone can remake the pictures with `python3 make_about_pictures.py` in this folder.
-The output is deterministic: with the same Python and zlib the script writes the same bytes again.
+Needs Debian's Python 3 with its python3-qrcode package (scripts/install-deps.sh installs it), which
+makes the codes; zlib and struct write the PNG files. Remake the pictures with
+`/usr/bin/python3 make_about_pictures.py` in this folder, and check that both codes still read back with
+`zbarimg about_donate.png` (package zbar-tools). The output is deterministic: with the same Python, zlib
+and qrcode the script writes the same bytes again.
 
 about_donate.png  632 x 280, 8-bit RGBA: two QR codes on a light card with a caption. Each code holds a
                   short Chinese note (UTF-8) on how to support Corvelle and where its donation page lives.
@@ -16,12 +18,16 @@ text chunks end in a few spaces that make up the last bytes.
 """
 
 import base64
+import collections
 import math
 import os
 import random
 import struct
 import sys
 import zlib
+
+import qrcode
+import qrcode.constants
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -77,284 +83,35 @@ CAPTION_COVERAGE = (
 
 
 # ---------------------------------------------------------------------------------------------------
-# QR codes (ISO/IEC 18004): byte mode with a UTF-8 ECI, versions 1 to 10, Reed-Solomon error correction.
+# QR codes, made by the qrcode library (Debian: python3-qrcode).
 
-ECC_LEVEL_BITS = {"L": 1, "M": 0, "Q": 3, "H": 2}
-# Error-correction codewords per block and number of blocks, indexed by version (index 0 unused).
-ECC_PER_BLOCK = {
-    "L": (None, 7, 10, 15, 20, 26, 18, 20, 24, 30, 18),
-    "M": (None, 10, 16, 26, 18, 24, 16, 18, 22, 22, 26),
-    "Q": (None, 13, 22, 18, 26, 18, 24, 18, 22, 20, 24),
-    "H": (None, 17, 28, 22, 16, 22, 28, 26, 26, 24, 28),
-}
-BLOCK_COUNT = {
-    "L": (None, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4),
-    "M": (None, 1, 1, 1, 2, 2, 4, 4, 4, 5, 5),
-    "Q": (None, 1, 1, 2, 2, 4, 4, 6, 6, 8, 8),
-    "H": (None, 1, 1, 2, 4, 4, 4, 5, 6, 8, 8),
-}
-MAX_VERSION = 10
+QrSymbol = collections.namedtuple("QrSymbol", "version level mask size modules")
 
 
-def gf_multiply(x, y):
-    """Product in GF(2^8) modulo the QR polynomial x^8 + x^4 + x^3 + x^2 + 1."""
-    z = 0
-    for i in reversed(range(8)):
-        z = (z << 1) ^ ((z >> 7) * 0x11D)
-        z ^= ((y >> i) & 1) * x
-    return z
+def qr_symbols(notes):
+    """One code per note (its UTF-8 bytes in byte mode, error correction level M), all of one version:
+    the smallest that holds the longest note, so the codes show at one size side by side."""
+    payloads = [note.encode("utf-8") for note in notes]
 
+    def encoder(version=None):
+        return qrcode.QRCode(version=version, error_correction=qrcode.constants.ERROR_CORRECT_M, border=0)
 
-def rs_divisor(degree):
-    """Generator polynomial (x - a^0)(x - a^1)...(x - a^(degree-1)), highest coefficient dropped."""
-    result = [0] * (degree - 1) + [1]
-    root = 1
-    for _ in range(degree):
-        for j in range(degree):
-            result[j] = gf_multiply(result[j], root)
-            if j + 1 < degree:
-                result[j] ^= result[j + 1]
-        root = gf_multiply(root, 0x02)
-    return result
+    def fitted_version(payload):
+        code = encoder()
+        code.add_data(payload, optimize=0)  # one byte-mode segment, not split into digit or letter runs
+        code.make(fit=True)
+        return code.version
 
-
-def rs_remainder(data, divisor):
-    result = [0] * len(divisor)
-    for byte in data:
-        factor = byte ^ result.pop(0)
-        result.append(0)
-        for i, coefficient in enumerate(divisor):
-            result[i] ^= gf_multiply(coefficient, factor)
-    return result
-
-
-def raw_data_modules(version):
-    """Modules left for data and error correction once the function patterns are placed."""
-    result = (16 * version + 128) * version + 64
-    if version >= 2:
-        aligns = version // 7 + 2
-        result -= (25 * aligns - 10) * aligns - 55
-        if version >= 7:
-            result -= 36
-    return result
-
-
-def data_codewords(version, level):
-    return raw_data_modules(version) // 8 - ECC_PER_BLOCK[level][version] * BLOCK_COUNT[level][version]
-
-
-def alignment_positions(version):
-    if version == 1:
-        return []
-    aligns = version // 7 + 2
-    size = version * 4 + 17
-    step = (version * 8 + aligns * 3 + 5) // (aligns * 4 - 4) * 2
-    return [6] + [size - 7 - i * step for i in reversed(range(aligns - 1))]
-
-
-class QrCode:
-    def __init__(self, text, level="M", min_version=1):
-        payload = text.encode("utf-8")
-        for version in range(min_version, MAX_VERSION + 1):
-            count_bits = 8 if version <= 9 else 16
-            # ECI 26 (UTF-8), byte mode, length, data.
-            needed_bits = 4 + 8 + 4 + count_bits + 8 * len(payload)
-            if needed_bits <= data_codewords(version, level) * 8:
-                break
-        else:
-            raise ValueError("text too long for the QR versions this encoder supports")
-        self.version = version
-        self.level = level
-        self.size = version * 4 + 17
-        bits = []
-
-        def append(value, length):
-            bits.extend((value >> i) & 1 for i in reversed(range(length)))
-
-        append(0b0111, 4)
-        append(26, 8)
-        append(0b0100, 4)
-        append(len(payload), count_bits)
-        for byte in payload:
-            append(byte, 8)
-        capacity = data_codewords(version, level) * 8
-        append(0, min(4, capacity - len(bits)))
-        append(0, (-len(bits)) % 8)
-        pad = 0xEC
-        while len(bits) < capacity:
-            append(pad, 8)
-            pad ^= 0xEC ^ 0x11
-        data = [int("".join(map(str, bits[i:i + 8])), 2) for i in range(0, len(bits), 8)]
-
-        self.modules = [[False] * self.size for _ in range(self.size)]
-        self.is_function = [[False] * self.size for _ in range(self.size)]
-        self._draw_function_patterns()
-        self._draw_codewords(self._add_error_correction(data))
-        best = None
-        for mask in range(8):
-            self._apply_mask(mask)
-            self._draw_format_bits(mask)
-            score = self._penalty()
-            if best is None or score < best[0]:
-                best = (score, mask)
-            self._apply_mask(mask)  # XOR again undoes the mask
-        self.mask = best[1]
-        self._apply_mask(self.mask)
-        self._draw_format_bits(self.mask)
-
-    def _set_function(self, x, y, dark):
-        self.modules[y][x] = dark
-        self.is_function[y][x] = True
-
-    def _draw_function_patterns(self):
-        size = self.size
-        for i in range(size):
-            self._set_function(6, i, i % 2 == 0)
-            self._set_function(i, 6, i % 2 == 0)
-        for cx, cy in ((3, 3), (size - 4, 3), (3, size - 4)):
-            for dy in range(-4, 5):
-                for dx in range(-4, 5):
-                    x, y = cx + dx, cy + dy
-                    if 0 <= x < size and 0 <= y < size:
-                        distance = max(abs(dx), abs(dy))
-                        self._set_function(x, y, distance not in (2, 4))
-        positions = alignment_positions(self.version)
-        last = len(positions) - 1
-        for i, ax in enumerate(positions):
-            for j, ay in enumerate(positions):
-                if (i, j) in ((0, 0), (0, last), (last, 0)):
-                    continue  # these corners belong to the finder patterns
-                for dy in range(-2, 3):
-                    for dx in range(-2, 3):
-                        self._set_function(ax + dx, ay + dy, max(abs(dx), abs(dy)) != 1)
-        self._draw_format_bits(0)  # reserve the area; the real bits come after masking
-        if self.version >= 7:
-            remainder = self.version
-            for _ in range(12):
-                remainder = (remainder << 1) ^ ((remainder >> 11) * 0x1F25)
-            bits = self.version << 12 | remainder
-            for i in range(18):
-                dark = (bits >> i) & 1 == 1
-                a, b = size - 11 + i % 3, i // 3
-                self._set_function(a, b, dark)
-                self._set_function(b, a, dark)
-
-    def _draw_format_bits(self, mask):
-        data = ECC_LEVEL_BITS[self.level] << 3 | mask
-        remainder = data
-        for _ in range(10):
-            remainder = (remainder << 1) ^ ((remainder >> 9) * 0x537)
-        bits = (data << 10 | remainder) ^ 0x5412
-        size = self.size
-
-        def bit(i):
-            return (bits >> i) & 1 == 1
-
-        for i in range(6):
-            self._set_function(8, i, bit(i))
-        self._set_function(8, 7, bit(6))
-        self._set_function(8, 8, bit(7))
-        self._set_function(7, 8, bit(8))
-        for i in range(9, 15):
-            self._set_function(14 - i, 8, bit(i))
-        for i in range(8):
-            self._set_function(size - 1 - i, 8, bit(i))
-        for i in range(8, 15):
-            self._set_function(8, size - 15 + i, bit(i))
-        self._set_function(8, size - 8, True)
-
-    def _add_error_correction(self, data):
-        version, level = self.version, self.level
-        blocks = BLOCK_COUNT[level][version]
-        ecc_length = ECC_PER_BLOCK[level][version]
-        raw_codewords = raw_data_modules(version) // 8
-        short_blocks = blocks - raw_codewords % blocks
-        short_length = raw_codewords // blocks
-        divisor = rs_divisor(ecc_length)
-        data_blocks, ecc_blocks = [], []
-        offset = 0
-        for i in range(blocks):
-            length = short_length - ecc_length + (0 if i < short_blocks else 1)
-            block = data[offset:offset + length]
-            offset += length
-            data_blocks.append(block)
-            ecc_blocks.append(rs_remainder(block, divisor))
-        result = []
-        for i in range(max(len(b) for b in data_blocks)):
-            for block in data_blocks:
-                if i < len(block):
-                    result.append(block[i])
-        for i in range(ecc_length):
-            for block in ecc_blocks:
-                result.append(block[i])
-        assert len(result) == raw_codewords
-        return result
-
-    def _draw_codewords(self, codewords):
-        size = self.size
-        index = 0
-        right = size - 1
-        while right >= 1:
-            if right == 6:
-                right = 5  # the vertical timing pattern takes column 6
-            for vertical in range(size):
-                for j in range(2):
-                    x = right - j
-                    upward = ((right + 1) & 2) == 0
-                    y = size - 1 - vertical if upward else vertical
-                    if not self.is_function[y][x] and index < len(codewords) * 8:
-                        self.modules[y][x] = (codewords[index >> 3] >> (7 - (index & 7))) & 1 == 1
-                        index += 1
-            right -= 2
-
-    def _apply_mask(self, mask):
-        rules = (
-            lambda x, y: (x + y) % 2 == 0,
-            lambda x, y: y % 2 == 0,
-            lambda x, y: x % 3 == 0,
-            lambda x, y: (x + y) % 3 == 0,
-            lambda x, y: (x // 3 + y // 2) % 2 == 0,
-            lambda x, y: x * y % 2 + x * y % 3 == 0,
-            lambda x, y: (x * y % 2 + x * y % 3) % 2 == 0,
-            lambda x, y: ((x + y) % 2 + x * y % 3) % 2 == 0,
-        )
-        rule = rules[mask]
-        for y in range(self.size):
-            for x in range(self.size):
-                if not self.is_function[y][x] and rule(x, y):
-                    self.modules[y][x] = not self.modules[y][x]
-
-    def _penalty(self):
-        size = self.size
-        lines = [row[:] for row in self.modules] + [[self.modules[y][x] for y in range(size)]
-                                                     for x in range(size)]
-        score = 0
-        finder_like = ((True, False, True, True, True, False, True, False, False, False, False),
-                       (False, False, False, False, True, False, True, True, True, False, True))
-        for line in lines:
-            run_colour, run_length = None, 0
-            for dark in line:
-                if dark == run_colour:
-                    run_length += 1
-                else:
-                    if run_length >= 5:
-                        score += 3 + run_length - 5
-                    run_colour, run_length = dark, 1
-            if run_length >= 5:
-                score += 3 + run_length - 5
-            padded = [False] * 4 + line + [False] * 4
-            for i in range(len(padded) - 10):
-                if tuple(padded[i:i + 11]) in finder_like:
-                    score += 40
-        for y in range(size - 1):
-            for x in range(size - 1):
-                colour = self.modules[y][x]
-                if colour == self.modules[y][x + 1] == self.modules[y + 1][x] == self.modules[y + 1][x + 1]:
-                    score += 3
-        dark = sum(sum(row) for row in self.modules)
-        total = size * size
-        score += 10 * (abs(dark * 20 - total * 10) // total)
-        return score
+    version = max(fitted_version(payload) for payload in payloads)
+    symbols = []
+    for payload in payloads:
+        code = encoder(version)
+        code.add_data(payload, optimize=0)
+        code.mask_pattern = code.best_mask_pattern()
+        code.make(fit=False)
+        modules = code.get_matrix()
+        symbols.append(QrSymbol(version, "M", code.mask_pattern, len(modules), modules))
+    return symbols
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -498,9 +255,7 @@ def donate_picture():
     width, height = DONATE_SIZE
     canvas = Canvas(width, height, (0, 0, 0, 0))
     canvas.fill_rounded_rect(0, 0, width, height, 18, PAPER)
-    # Both codes at one version, so they show at one size side by side.
-    version = max(QrCode(note).version for note in NOTES)
-    codes = [QrCode(note, min_version=version) for note in NOTES]
+    codes = qr_symbols(NOTES)
     quiet = 4
     card_size = 216
     module = card_size // (max(c.size for c in codes) + 2 * quiet)

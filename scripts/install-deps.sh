@@ -15,6 +15,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool imagemagick x11-utils
   python3 curl
+  python3-qrcode  # resources/make_about_pictures.py draws the About window's QR codes with it
   locales  # the tests compile a decimal-comma locale with localedef
 )
 
