@@ -1,6 +1,7 @@
 // The funds holding a stock, the copied row, and the overlap matrix's texts and shades.
 #include "view/fund_details.h"
 
+#include "app/bgr_colour.h"
 #include "collect/charset.h"
 #include "view/cell_texts.h"
 
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace corvelle::view {
 
@@ -20,11 +22,6 @@ constexpr std::array<double, 3> kLightest{242.0, 247.0, 252.0};
 constexpr std::array<double, 3> kDarkest{8.0, 48.0, 107.0};
 // From this shade on the cell is dark enough that white text reads better than black.
 constexpr double kLightTextFrom = 0.55;
-
-unsigned int bgr(unsigned int red, unsigned int green, unsigned int blue)
-{
-    return red | (green << 8) | (blue << 16);
-}
 
 }  // namespace
 
@@ -101,16 +98,16 @@ double largestOverlap(const collect::FundOverlap& overlap)
 unsigned int overlapCellColour(double shade)
 {
     const double at = std::isfinite(shade) ? std::clamp(shade, 0.0, 1.0) : 0.0;
-    std::array<unsigned int, 3> channels{};
+    std::array<std::uint8_t, 3> channels{};
     for (std::size_t i = 0; i < channels.size(); ++i)
         channels[i] =
-            static_cast<unsigned int>(std::lround(kLightest[i] + (kDarkest[i] - kLightest[i]) * at));
-    return bgr(channels[0], channels[1], channels[2]);
+            static_cast<std::uint8_t>(std::lround(kLightest[i] + (kDarkest[i] - kLightest[i]) * at));
+    return app::packBgr(channels[0], channels[1], channels[2]);
 }
 
 unsigned int overlapTextColour(double shade)
 {
-    return shade >= kLightTextFrom ? bgr(255, 255, 255) : bgr(0, 0, 0);
+    return shade >= kLightTextFrom ? app::packBgr(255, 255, 255) : app::packBgr(0, 0, 0);
 }
 
 std::string overlapRowHeader(const collect::OverlapFund& fund)

@@ -1,10 +1,11 @@
 // The About window's layout, its links and the tune flag.
 #include "app/widgets/about_window.h"
 
+#include "app/bgr_colour.h"
+#include "app/platform.h"
 #include "app/widgets/about_links.h"
 #include "app/widgets/click_label.h"
 #include "app/widgets/main_window.h"
-#include "app/platform.h"
 #include "app/widgets/png_picture.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
@@ -22,9 +23,9 @@ namespace corvelle::app {
 
 namespace {
 
-constexpr unsigned int kBlack = 0x000000;
-constexpr unsigned int kOrange = 0x0080FF;    // 0x00BBGGRR: red 255, green 128, blue 0
-constexpr unsigned int kLinkBlue = 0xFFB266;  // red 102, green 178, blue 255: readable on black
+constexpr unsigned int kBlack = packBgr(0, 0, 0);
+constexpr unsigned int kOrange = packBgr(255, 128, 0);
+constexpr unsigned int kLinkBlue = packBgr(102, 178, 255);  // readable on black
 constexpr int kInstructionPixels = 16;
 constexpr int kLinkPixels = 16;
 constexpr int kContactPixels = 19;

@@ -1,6 +1,7 @@
 // The windowing services over Qt Widgets.
 #include "app/widgets/windowing.h"
 
+#include "app/bgr_colour.h"
 #include "collect/charset.h"
 
 #include <QAbstractScrollArea>
@@ -76,8 +77,7 @@ std::string toGbk(const QString& text)
 
 QColor colourFromBgr(unsigned int bgr)
 {
-    return QColor(static_cast<int>(bgr & 0xFFU), static_cast<int>((bgr >> 8) & 0xFFU),
-                  static_cast<int>((bgr >> 16) & 0xFFU));
+    return QColor(redOf(bgr), greenOf(bgr), blueOf(bgr));
 }
 
 void setControlText(QLabel* label, const std::string& gbk)

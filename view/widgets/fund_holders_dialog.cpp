@@ -3,11 +3,11 @@
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
+#include "view/widgets/table_sizing.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollBar>
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -71,15 +71,10 @@ FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells,
     table->horizontalHeader()->setStretchLastSection(true);
 
     // Wide enough for every column, tall enough for a dozen funds before it scrolls.
-    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < table->columnCount(); ++column)
-        width += table->columnWidth(column);
-    int height = 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height();
-    const int rowHeight =
-        table->rowCount() > 0 ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
-    height += rowHeight * std::min(std::max(table->rowCount(), 1), kMaxVisibleRows);
-    table->setMinimumWidth(width);
-    table->setFixedHeight(height);
+    const QSize size =
+        tableSizeFor(table, std::clamp(table->rowCount(), 1, kMaxVisibleRows), ScrollBarRoom::Vertical);
+    table->setMinimumWidth(size.width());
+    table->setFixedHeight(size.height());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "view/fund_details.h"
+#include "view/widgets/table_sizing.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -36,18 +37,6 @@ QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* paren
     label->setText(app::toQString(gbk));
     label->setVisible(!gbk.empty());
     return label;
-}
-
-// The table's whole size without scroll bars, so the window can show all of it when the screen allows.
-QSize fullTableSize(const QTableWidget* table)
-{
-    int width = 2 * table->frameWidth() + table->verticalHeader()->sizeHint().width();
-    for (int column = 0; column < table->columnCount(); ++column)
-        width += table->columnWidth(column);
-    int height = 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height();
-    for (int row = 0; row < table->rowCount(); ++row)
-        height += table->rowHeight(row);
-    return {width, height};
 }
 
 }  // namespace
@@ -112,7 +101,8 @@ FundOverlapWindow::FundOverlapWindow(const collect::FundOverlap& overlap, QWidge
     layout->addWidget(warning);
 
     // All of the matrix when it fits on the screen, else as much as fits, with scroll bars for the rest.
-    const QSize full = fullTableSize(table);
+    // The table's whole size without scroll bars, so the window can show all of it when the screen allows.
+    const QSize full = tableSizeFor(table, table->rowCount(), ScrollBarRoom::None);
     QSize available(kFallbackScreenWidth, kFallbackScreenHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         available = screen->availableSize();

@@ -5,6 +5,7 @@
 #include "collect/analysis_session.h"
 #include "collect/web_address.h"
 #include "view/fund_details.h"
+#include "view/widgets/shown_row.h"
 
 #include <cstddef>
 
@@ -23,9 +24,7 @@ std::optional<std::string> selectedRowLink(const QTreeWidget* list, const collec
     const int row = app::currentSelection(list);
     if (row < 0)
         return std::nullopt;
-    collect::CellRow shown;
-    for (std::size_t column = 0; column < shown.size(); ++column)
-        shown[column] = app::cellText(list, row, static_cast<int>(column));
+    const collect::CellRow shown = shownRow(list, row);
     // One snapshot, so the row looked at and the search below see the same table.
     const collect::RecordList table = session.tableSnapshot();
     const auto index = static_cast<std::size_t>(row);

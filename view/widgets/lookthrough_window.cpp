@@ -2,11 +2,13 @@
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/widgets/main_window.h"
+#include "app/bgr_colour.h"
 #include "app/settings_file.h"
 #include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
+#include "view/widgets/table_sizing.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
@@ -40,8 +41,8 @@ constexpr int kVisibleStocks = 12;
 // Saving waits until typing has paused this long, so a number typed digit by digit is written once.
 constexpr int kSaveDelayMs = 800;
 // A field that holds no amount: white on dark red, which stands out against every theme's fields.
-constexpr unsigned int kInvalidFieldBackground = 0x2222B2;  // 0x00BBGGRR: red 178, green 34, blue 34
-constexpr unsigned int kInvalidFieldText = 0xFFFFFF;
+constexpr unsigned int kInvalidFieldBackground = app::packBgr(178, 34, 34);
+constexpr unsigned int kInvalidFieldText = app::packBgr(255, 255, 255);
 
 constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
 constexpr std::array<int, 5> kStockColumnWidths{90, 190, 160, 100, 100};
@@ -85,17 +86,6 @@ QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkT
     widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     widget->horizontalHeader()->setHighlightSections(false);
     return widget;
-}
-
-// Width and height that show every column and rows rows without scrolling sideways.
-QSize tableSize(const QTableWidget* widget, int rows)
-{
-    int width = 2 * widget->frameWidth() + widget->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < widget->columnCount(); ++column)
-        width += widget->columnWidth(column);
-    const int height = 2 * widget->frameWidth() + widget->horizontalHeader()->sizeHint().height() +
-                       widget->verticalHeader()->defaultSectionSize() * rows;
-    return {width, height};
 }
 
 void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
@@ -156,7 +146,7 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), this);
     for (int column = 0; column < m_resultTable->columnCount(); ++column)
         m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
-    m_resultTable->setFixedSize(tableSize(m_resultTable, kVisibleStocks));
+    m_resultTable->setFixedSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
     // Both tables as wide as each other, the fund names taking what the other columns leave.
     m_fundsTable->setFixedWidth(m_resultTable->width());
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -266,7 +256,7 @@ void LookThroughWindow::buildFundsTable()
     m_fundsTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_fundsTable->setFocusPolicy(Qt::NoFocus);
     const int visible = std::clamp(static_cast<int>(m_lines.size()), 1, kMaxVisibleFunds);
-    m_fundsTable->setFixedHeight(tableSize(m_fundsTable, visible).height());
+    m_fundsTable->setFixedHeight(tableSizeFor(m_fundsTable, visible, ScrollBarRoom::Vertical).height());
 }
 
 void LookThroughWindow::amountEdited(std::size_t index)

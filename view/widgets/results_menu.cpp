@@ -8,6 +8,7 @@
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/link_opener.h"
+#include "view/widgets/shown_row.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,7 +17,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -25,15 +25,6 @@ namespace corvelle::view {
 namespace {
 
 constexpr int kMenuPixels = 16;
-
-// The five cells of a list row as the list shows them.
-collect::CellRow shownCells(const QTreeWidget* list, int row)
-{
-    collect::CellRow cells;
-    for (std::size_t column = 0; column < cells.size(); ++column)
-        cells[column] = app::cellText(list, row, static_cast<int>(column));
-    return cells;
-}
 
 bool selectedLinkOpens(const QTreeWidget* list, const collect::AnalysisSession& session)
 {
@@ -66,7 +57,7 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
     if (row < 0)
         return std::nullopt;
     auto details = session.detailsAtRow(row);
-    if (!details || !rowInStep(details->record, shownCells(list, row)))
+    if (!details || !rowInStep(details->record, shownRow(list, row)))
         return std::nullopt;
     return details;
 }
@@ -105,7 +96,7 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    auto* dialog = new FundHoldersDialog(shownCells(list, app::currentSelection(list)),
+    auto* dialog = new FundHoldersDialog(shownRow(list, app::currentSelection(list)),
                                          fundHolders(details->record, details->funds), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
@@ -152,7 +143,7 @@ void copySelectedRow(const QTreeWidget* list)
     const int row = app::currentSelection(list);
     if (row < 0)
         return;
-    QGuiApplication::clipboard()->setText(app::toQString(copyText(shownCells(list, row))));
+    QGuiApplication::clipboard()->setText(app::toQString(copyText(shownRow(list, row))));
 }
 
 }  // namespace corvelle::view
