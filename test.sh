@@ -9,6 +9,9 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+echo "== formatting"
+./scripts/check-format.sh
+
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -45,7 +45,8 @@ int main(int argc, char** argv)
 
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fundPage(std::stoi(request.matches[1].str()) - 100000), "text/html; charset=utf-8");
+        response.set_content(fundPage(std::stoi(request.matches[1].str()) - 100000),
+                             "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"data":{"f43":12.34,"f57":"x"}})", "application/json");

@@ -1,9 +1,9 @@
 // Program start, the window's life-cycle handlers and the exit routine.
 #include "app/widgets/program.h"
 
+#include "app/settings_file.h"
 #include "app/widgets/about_window.h"
 #include "app/widgets/main_window.h"
-#include "app/settings_file.h"
 #include "app/widgets/windowing.h"
 #include "collect/random_source.h"
 #include "export/widgets/export_command.h"

@@ -2,8 +2,8 @@
 // groups, and writing the caption colours last leaves it with those.
 #include "app/widgets/theme.h"
 
-#include "app/widgets/main_window.h"
 #include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 
 #include <QPlainTextEdit>

@@ -6,8 +6,8 @@
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "export/list_view_exporter.h"
-#include "export/widgets/qt_list_source.h"
 #include "export/text_export.h"
+#include "export/widgets/qt_list_source.h"
 
 #include <QCoreApplication>
 #include <QFile>

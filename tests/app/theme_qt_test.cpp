@@ -1,7 +1,7 @@
 // Themes as the user sees them: pixels of the grabbed window for each saved value, and the ★ cycle.
+#include "app/settings_file.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/program.h"
-#include "app/settings_file.h"
 #include "app/widgets/theme.h"
 #include "app/widgets/windowing.h"
 

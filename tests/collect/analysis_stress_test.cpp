@@ -26,13 +26,9 @@ constexpr int kOperationsPerThread = 40;
 // Every this many operations the storm threads meet and the storm stands still for the export check.
 constexpr int kOperationsBetweenQuietPoints = 10;
 
-const std::vector<std::string> kBoxes{"481010\r\n002264",
-                                      "abcdef\r\n110011",
-                                      "002264",
-                                      "481010\r\n002264\r\nabcdef\r\n110011",
-                                      "",
-                                      "000404\r\n481010\r\n481010",
-                                      "110011\r\n002264"};
+const std::vector<std::string> kBoxes{
+    "481010\r\n002264",           "abcdef\r\n110011", "002264", "481010\r\n002264\r\nabcdef\r\n110011", "",
+    "000404\r\n481010\r\n481010", "110011\r\n002264"};
 // The most rows any of these boxes gives: five shared stocks and 110011's ten.
 constexpr std::size_t kLargestTable = 15;
 

@@ -32,9 +32,15 @@ TestServer::TestServer()
     });
 }
 
-TestServer::~TestServer() { stop(); }
+TestServer::~TestServer()
+{
+    stop();
+}
 
-void TestServer::get(const std::string& pattern, Handler handler) { m_server.Get(pattern, std::move(handler)); }
+void TestServer::get(const std::string& pattern, Handler handler)
+{
+    m_server.Get(pattern, std::move(handler));
+}
 
 void TestServer::serve(const std::string& path, std::string body, std::string contentType)
 {
@@ -68,7 +74,10 @@ void TestServer::stop()
     }
 }
 
-std::string TestServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string TestServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
 
 std::vector<ReceivedRequest> TestServer::requests() const
 {

@@ -34,7 +34,8 @@ public:
     // Register a handler for GET requests whose path matches the regular expression.
     void get(const std::string& pattern, Handler handler);
     // Serve a fixed body for one exact path.
-    void serve(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
+    void serve(const std::string& path, std::string body,
+               std::string contentType = "text/html; charset=utf-8");
 
     // Starts listening; handlers must be registered before.
     void start();

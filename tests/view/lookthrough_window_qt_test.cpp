@@ -3,10 +3,10 @@
 // failed save, and the way in through the results list's context menu after a real run.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
-#include "app/widgets/theme.h"
 #include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/theme.h"
 #include "app/widgets/windowing.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/support/temp_dir.h"
