@@ -394,7 +394,8 @@ std::map<std::string, std::string> readHoldingAmountTexts(const std::string& pat
     return holdingAmountTexts(readSettingsText(path).value_or(std::string()), codes);
 }
 
-platform::WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<HoldingAmountSetting>& values)
+platform::WriteOutcome saveHoldingAmounts(const std::string& path,
+                                          const std::vector<HoldingAmountSetting>& values)
 {
     // The reasons are shown to the user, so they are GBK like every text of the program.
     if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))

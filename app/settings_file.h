@@ -88,6 +88,6 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 // outcome says what failed (GBK), for the user to see: amounts are typed by hand and must not vanish
 // quietly.
 [[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
-                                              const std::vector<HoldingAmountSetting>& values);
+                                                        const std::vector<HoldingAmountSetting>& values);
 
 }  // namespace corvelle::app

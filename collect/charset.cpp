@@ -32,8 +32,8 @@ std::string lowered(std::string_view text)
     return result;
 }
 
-// The converter's name for a charset as callers write it. GB2312 is widened to GBK (code page 936): stock names
-// use characters GB2312 lacks, and GBK is a superset with the same bytes for what GB2312 has.
+// The converter's name for a charset as callers write it. GB2312 is widened to GBK (code page 936): stock
+// names use characters GB2312 lacks, and GBK is a superset with the same bytes for what GB2312 has.
 std::string converterName(std::string_view charset)
 {
     const std::string name = lowered(charset);

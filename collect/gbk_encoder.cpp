@@ -31,8 +31,8 @@ constexpr Entry kNotInGbk = 0xFFFF;
 constexpr Entry kAskConverter = 0xFFFE;
 constexpr std::size_t kPlaneSize = 0x10000;
 
-// Shared by every thread; entries only ever go from "not learnt" to the one value the converter gives, so a race
-// between two threads learning the same character writes the same value twice.
+// Shared by every thread; entries only ever go from "not learnt" to the one value the converter gives, so a
+// race between two threads learning the same character writes the same value twice.
 std::array<std::atomic<Entry>, kPlaneSize> gbkTable{};
 
 // The system's converter for one encoding, opened when the first unknown character needs it.

@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   python3 curl
   locales  # the tests compile a decimal-comma locale with localedef
+  g++-mingw-w64-x86-64-posix googletest wine wine64  # the Windows cross build of the core and its tests
 )
 
 missing=()

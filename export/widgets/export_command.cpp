@@ -5,8 +5,8 @@
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "export/list_view_exporter.h"
-#include "export/widgets/qt_list_source.h"
 #include "export/text_export.h"
+#include "export/widgets/qt_list_source.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -171,7 +171,8 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
-    const std::string directory = app::withTrailingSeparator(toFileSystem(QCoreApplication::applicationDirPath()));
+    const std::string directory =
+        app::withTrailingSeparator(toFileSystem(QCoreApplication::applicationDirPath()));
     const std::string defaultName = dateTimeStamp() + std::string(kDefaultNameSuffix);
     const std::string path =
         askSaveFileName(owner, directory, std::nullopt, defaultName, texts().exportFilters, 1);

@@ -99,18 +99,18 @@ std::optional<std::string> CharsetConverter::convertCharacter(std::string_view c
     if (!valid() || character.empty())
         return std::nullopt;
     std::array<wchar_t, 4> wide{};
-    const int units = MultiByteToWideChar(m_state->source, MB_ERR_INVALID_CHARS, character.data(),
-                                          static_cast<int>(character.size()), wide.data(),
-                                          static_cast<int>(wide.size()));
+    const int units =
+        MultiByteToWideChar(m_state->source, MB_ERR_INVALID_CHARS, character.data(),
+                            static_cast<int>(character.size()), wide.data(), static_cast<int>(wide.size()));
     if (units <= 0 || units > 2)
         return std::nullopt;
     std::array<char, 8> bytes{};
     BOOL usedDefault = FALSE;
     // UTF-8 takes neither a default character nor best-fit flags; every UTF-16 character has its bytes.
     const bool toUtf8 = m_state->target == CP_UTF8;
-    const int written =
-        WideCharToMultiByte(m_state->target, toUtf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.data(), units, bytes.data(),
-                            static_cast<int>(bytes.size()), nullptr, toUtf8 ? nullptr : &usedDefault);
+    const int written = WideCharToMultiByte(m_state->target, toUtf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.data(),
+                                            units, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                            toUtf8 ? nullptr : &usedDefault);
     if (written <= 0 || usedDefault != FALSE)
         return std::nullopt;
     return std::string(bytes.data(), static_cast<std::size_t>(written));

@@ -48,15 +48,17 @@ private:
 std::string systemMessage(DWORD error)
 {
     wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message;
     if (length > 0 && text != nullptr) {
-        const int bytes = WideCharToMultiByte(936, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        const int bytes =
+            WideCharToMultiByte(936, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
         if (bytes > 0) {
             message.resize(static_cast<std::size_t>(bytes));
-            WideCharToMultiByte(936, 0, text, static_cast<int>(length), message.data(), bytes, nullptr, nullptr);
+            WideCharToMultiByte(936, 0, text, static_cast<int>(length), message.data(), bytes, nullptr,
+                                nullptr);
         }
     }
     if (text != nullptr)
@@ -128,8 +130,9 @@ HANDLE createTemporary(const std::filesystem::path& target, std::filesystem::pat
 
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
@@ -144,7 +147,8 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     char buffer[4096];
     for (;;) {
         DWORD got = 0;
-        if (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) == FALSE || bytes.size() + got > maxBytes)
+        if (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) == FALSE ||
+            bytes.size() + got > maxBytes)
             return FileRead::Unreadable;
         if (got == 0)
             break;

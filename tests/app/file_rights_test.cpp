@@ -1,8 +1,8 @@
 // What the whole-file writer does to a file's rights and links, and settings files that are not plain
 // readable files: a FIFO, an unreadable file, a file over the size limit.
-#include "platform/files.h"
 #include "app/settings_file.h"
 #include "collect/charset.h"
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // 配置.ini: reading the theme and the web addresses, and writing the theme without disturbing the rest.
 #include "app/settings_file.h"
 
-#include "platform/files.h"
 #include "collect/charset.h"
+#include "platform/files.h"
 #include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
 
@@ -354,7 +354,8 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
                                    "# 结束\r\n");
     writeFileBytes(m_path, before);
 
-    const platform::WriteOutcome first = saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
+    const platform::WriteOutcome first =
+        saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"));
     EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010", "002264", "abcdef"}),

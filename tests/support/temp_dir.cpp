@@ -40,7 +40,8 @@ TempDir::~TempDir()
 {
     std::error_code error;
     // A test may have made the folder read-only; give the owner back its rights before removing.
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(m_path, error);
 }
 

@@ -2,9 +2,9 @@
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
 #include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 
