@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest: a normal build with warnings as
-# errors (the end-to-end run of the real program under Xvfb included), the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests included)
-# under ThreadSanitizer; then clang-tidy over the program's sources and each fuzzer for a bounded time.
+# Installs what is missing, checks that only the platform layer uses POSIX-only calls, builds, and runs
+# every test through CTest: a normal build with warnings as errors (the end-to-end run of the real program
+# under Xvfb included), the core cross-built for Windows with its tests under wine, the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests
+# included) under ThreadSanitizer; then clang-tidy over the program's sources and each fuzzer for a
+# bounded time.
 # Exits non-zero on any failure. CORVELLE_QUICK=1 runs only the first build and its tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+
+echo "== portability"
+./scripts/check-portability.sh
 
 echo "== formatting"
 ./scripts/check-format.sh
@@ -31,6 +36,13 @@ build build
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 if [[ ${CORVELLE_QUICK:-0} != 1 ]]; then
+  echo "== Windows core (mingw-w64 cross build, tests under wine)"
+  # Bounded: a wine that hangs (a broken prefix, a missing display server) must not hold up the run.
+  cmake -S crossbuild -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLE_WERROR=ON >/dev/null
+  timeout 1200 cmake --build build-windows -j "$jobs"
+  timeout 600 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+
   echo "== address and undefined-behaviour sanitizers"
   build build-asan "-DCORVELLE_SANITIZE=address;undefined"
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600

@@ -1,7 +1,7 @@
 // The FluidSynth module: the synthesiser, its sound device and rendering, loaded only when a tune is played.
 #include "app/tune_module.h"
+#include "platform/sound_messages.h"
 
-#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -42,38 +42,15 @@ struct Synthesiser {
     Player player;
 };
 
-// ALSA's error handler type (alsa/error.h); the handler below ignores everything it is given.
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
-                                  const char* format, ...);
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA comes in with FluidSynth, local to this module, so it is not in the global scope: ask for the
-// copy already loaded (never load one just for this).
-void* findAlsaErrorHook()
-{
-    if (void* symbol = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
-        return symbol;
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!alsa)
-        return nullptr;
-    void* symbol = dlsym(alsa, "snd_lib_error_set_handler");
-    dlclose(alsa);  // only drops the reference taken above: FluidSynth keeps ALSA loaded
-    return symbol;
-}
-
 // FluidSynth, and ALSA below it, write their complaints (no sound server, no sound card) to the
 // terminal. A missing sound device is a normal condition here, so the program keeps quiet about it.
-// ALSA is reached through FluidSynth only, so its handler is looked up rather than linked.
 void silenceFluidSynthLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, nullptr, nullptr);
-        if (void* symbol = findAlsaErrorHook()) {
-            auto setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(symbol);
-            setHandler(&ignoreAlsaError);
-        }
+        platform::silenceSoundSystemMessages();
     });
 }
 
@@ -183,17 +160,15 @@ RenderedTune renderOffline(std::string_view midi, const std::string& soundFont, 
 // The entry points the player looks up by name; their types are PlayTuneFunction and RenderTuneFunction.
 extern "C" {
 
-__attribute__((visibility("default"))) void
-corvelle_tune_play(corvelle::app::TuneSession& session, const std::string& midi,
-                   const corvelle::app::FluidSynthOptions& options)
+CORVELLE_TUNE_EXPORT void corvelle_tune_play(corvelle::app::TuneSession& session, const std::string& midi,
+                                             const corvelle::app::FluidSynthOptions& options)
 {
     corvelle::app::playTune(session, midi, options);
 }
 
-__attribute__((visibility("default"))) void corvelle_tune_render(std::string_view midi,
-                                                                 const std::string& soundFont, int sampleRate,
-                                                                 double maxSeconds,
-                                                                 corvelle::app::RenderedTune& out)
+CORVELLE_TUNE_EXPORT void corvelle_tune_render(std::string_view midi, const std::string& soundFont,
+                                               int sampleRate, double maxSeconds,
+                                               corvelle::app::RenderedTune& out)
 {
     out = corvelle::app::renderOffline(midi, soundFont, sampleRate, maxSeconds);
 }

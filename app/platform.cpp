@@ -1,4 +1,5 @@
-// Process directories and path joining on a POSIX system.
+// Process directories through the standard library; only the executable's own path comes from the
+// platform layer.
 #include "app/platform.h"
 
 #include <filesystem>
@@ -10,26 +11,25 @@ std::string currentDirectory()
 {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
-    return error ? std::string() : directory.string();
+    return error ? std::string() : platform::utf8FromPath(directory);
 }
 
 bool setCurrentDirectory(const std::string& directory)
 {
     std::error_code error;
-    std::filesystem::current_path(directory, error);
+    std::filesystem::current_path(platform::pathFromUtf8(directory), error);
     return !error;
 }
 
 std::string executableDirectory()
 {
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : executable.parent_path().string();
+    const std::filesystem::path executable = platform::executablePath();
+    return executable.empty() ? std::string() : platform::utf8FromPath(executable.parent_path());
 }
 
-std::string withTrailingBackslash(std::string& directory)
+std::string withTrailingSeparator(std::string directory)
 {
-    if (directory.empty() || directory.back() != kPathSeparator)
+    if (directory.empty() || !platform::isPathSeparator(directory.back()))
         directory.push_back(kPathSeparator);
     return directory;
 }

@@ -1,18 +1,15 @@
 // Reading and writing 配置.ini without touching anything but the one value being written.
 #include "app/settings_file.h"
 
-#include "app/atomic_write.h"
 #include "app/platform.h"
 #include "collect/charset.h"
 #include "collect/number_text.h"
 #include "collect/web_address.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace corvelle::app {
@@ -239,33 +236,15 @@ enum class FileState { Missing, Readable, Unreadable };
 
 FileState readRegularFile(const std::string& path, std::string& bytes)
 {
-    // O_NONBLOCK: opening a FIFO (or a device) for reading would otherwise wait for a writer, for good.
-    // Such a file is then refused below; a regular file reads the same either way.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > kMaxSettingsBytes) {
-        ::close(fd);
-        return FileState::Unreadable;
+    switch (platform::readRegularFile(platform::pathFromUtf8(path), kMaxSettingsBytes, bytes)) {
+    case platform::FileRead::Missing:
+        return FileState::Missing;
+    case platform::FileRead::Read:
+        return FileState::Readable;
+    case platform::FileRead::Unreadable:
+        break;
     }
-    bytes.clear();
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > kMaxSettingsBytes) {
-            ::close(fd);
-            return FileState::Unreadable;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return FileState::Readable;
+    return FileState::Unreadable;
 }
 
 }  // namespace
@@ -345,8 +324,7 @@ collect::ServiceAddresses addressesFromSettings(std::string_view text)
 
 std::string settingsFilePath()
 {
-    std::string directory = currentDirectory();
-    return withTrailingBackslash(directory) + "配置.ini";
+    return withTrailingSeparator(currentDirectory()) + "配置.ini";
 }
 
 std::optional<std::string> readSettingsText(const std::string& path)
@@ -376,7 +354,7 @@ bool saveTheme(const std::string& path, std::int32_t theme)
     std::string updated = withThemeSetting(old, theme);
     if (state == FileState::Readable && updated == old)
         return true;
-    return replaceFileContent(path, updated).ok;
+    return platform::replaceFileContent(platform::pathFromUtf8(path), updated).ok;
 }
 
 bool isPlainSettingKey(std::string_view code)
@@ -416,7 +394,8 @@ std::map<std::string, std::string> readHoldingAmountTexts(const std::string& pat
     return holdingAmountTexts(readSettingsText(path).value_or(std::string()), codes);
 }
 
-WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<HoldingAmountSetting>& values)
+platform::WriteOutcome saveHoldingAmounts(const std::string& path,
+                                          const std::vector<HoldingAmountSetting>& values)
 {
     // The reasons are shown to the user, so they are GBK like every text of the program.
     if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))
@@ -428,7 +407,7 @@ WriteOutcome saveHoldingAmounts(const std::string& path, const std::vector<Holdi
     std::string updated = withHoldingAmounts(old, values);
     if (state == FileState::Readable && updated == old)
         return {true, {}};
-    return replaceFileContent(path, updated);
+    return platform::replaceFileContent(platform::pathFromUtf8(path), updated);
 }
 
 }  // namespace corvelle::app

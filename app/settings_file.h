@@ -1,8 +1,8 @@
 // The settings file 配置.ini: GBK INI text holding the colour theme and the two web service addresses.
 #pragma once
 
-#include "app/atomic_write.h"
 #include "collect/fund_scraper.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <map>
@@ -63,7 +63,8 @@ using HoldingAmountSetting = std::pair<std::string, std::string>;
 // The file itself.
 
 // Where the settings live: the current working directory at the moment of the call, joined to
-// "配置.ini" (the name is UTF-8 on disk, as Linux file names are; the content is GBK).
+// "配置.ini" (the path is UTF-8 text, never GBK, turned into the file system's own form when the file is
+// opened; the content is GBK).
 [[nodiscard]] std::string settingsFilePath();
 
 // The file's bytes; nullopt when it is missing or cannot be read as a regular file.
@@ -86,7 +87,7 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 // Refuses (and writes nothing) when a pair is one withHoldingAmounts would leave out. On failure the
 // outcome says what failed (GBK), for the user to see: amounts are typed by hand and must not vanish
 // quietly.
-[[nodiscard]] WriteOutcome saveHoldingAmounts(const std::string& path,
-                                              const std::vector<HoldingAmountSetting>& values);
+[[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
+                                                        const std::vector<HoldingAmountSetting>& values);
 
 }  // namespace corvelle::app

@@ -28,8 +28,17 @@ using PlayTuneFunction = void (*)(TuneSession& session, const std::string& midi,
 using RenderTuneFunction = void (*)(std::string_view midi, const std::string& soundFont, int sampleRate,
                                     double maxSeconds, RenderedTune& out);
 
-// The module's file name (next to the executable, or found by the dynamic loader) and its entry points.
-inline constexpr char kTuneModuleFile[] = "libcorvelle_tune.so";
+// The entry points are exported by name: a Windows DLL exports only what is marked, a Linux module under
+// hidden visibility likewise.
+#ifdef _WIN32
+#define CORVELLE_TUNE_EXPORT __declspec(dllexport)
+#else
+#define CORVELLE_TUNE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// The module's file name (next to the executable, or found by the dynamic loader), which the build names
+// per platform ("libcorvelle_tune.so", "corvelle_tune.dll"), and its entry points.
+inline constexpr char kTuneModuleFile[] = CORVELLE_TUNE_MODULE_FILE;
 inline constexpr char kPlayTuneSymbol[] = "corvelle_tune_play";
 inline constexpr char kRenderTuneSymbol[] = "corvelle_tune_render";
 

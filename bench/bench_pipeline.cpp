@@ -218,7 +218,7 @@ void printSideBySide()
     for (int round = 0; round < kRounds; ++round) {
         floor.push_back(microsecondsPerCall([&] { sink += bare.convert(page); }, kCallsPerRound));
         reference.push_back(microsecondsPerCall(
-            [&] { sink += corvelle::collect::convertThroughIconv(page, "utf-8", "gbk").size(); },
+            [&] { sink += corvelle::collect::convertThroughSystem(page, "utf-8", "gbk").size(); },
             kCallsPerRound));
         convert.push_back(
             microsecondsPerCall([&] { sink += corvelle::collect::utf8ToGbk(page).size(); }, kCallsPerRound));

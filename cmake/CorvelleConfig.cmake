@@ -1,10 +1,19 @@
 # One interface target carries the language level, warnings and sanitizer flags for every target.
 add_library(corvelle_config INTERFACE)
 target_compile_features(corvelle_config INTERFACE cxx_std_20)
-target_compile_options(corvelle_config INTERFACE -Wall -Wextra -Wpedantic)
 target_compile_definitions(corvelle_config INTERFACE QT_NO_CAST_FROM_ASCII)
-if(CORVELLE_WERROR)
-  target_compile_options(corvelle_config INTERFACE -Werror)
+if(MSVC)
+  # Sources are UTF-8 with Chinese literals: without /utf-8 MSVC reads them in the system's code page.
+  target_compile_options(corvelle_config INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  target_compile_definitions(corvelle_config INTERFACE NOMINMAX WIN32_LEAN_AND_MEAN _CRT_SECURE_NO_WARNINGS)
+  if(CORVELLE_WERROR)
+    target_compile_options(corvelle_config INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(corvelle_config INTERFACE -Wall -Wextra -Wpedantic)
+  if(CORVELLE_WERROR)
+    target_compile_options(corvelle_config INTERFACE -Werror)
+  endif()
 endif()
 
 if(CORVELLE_SANITIZE)

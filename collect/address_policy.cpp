@@ -2,15 +2,11 @@
 #include "collect/address_policy.h"
 
 #include "collect/web_address.h"
+#include "platform/sockets.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace corvelle::collect {
 

@@ -1,4 +1,4 @@
-// Character-set conversion through iconv. The program's texts are GBK (code page 936).
+// Character-set conversion. The program's texts are GBK (code page 936).
 #pragma once
 
 #include <string>
@@ -12,10 +12,11 @@ namespace corvelle::collect {
 [[nodiscard]] std::string convertCharset(std::string_view bytes, std::string_view sourceCharset,
                                          std::string_view targetCharset);
 
-// The same conversion done piece by piece through iconv, whatever the charsets. UTF-8 to GBK gives exactly
-// what the GBK encoder gives (utf8ToGbk and convertCharset use that); the tests hold the two side by side.
-[[nodiscard]] std::string convertThroughIconv(std::string_view bytes, std::string_view sourceCharset,
-                                              std::string_view targetCharset);
+// The same conversion done through the system's converter (iconv on Linux, the code-page functions on
+// Windows), whatever the charsets. UTF-8 to GBK gives exactly what the GBK encoder gives (utf8ToGbk and
+// convertCharset use that); the tests hold the two side by side.
+[[nodiscard]] std::string convertThroughSystem(std::string_view bytes, std::string_view sourceCharset,
+                                               std::string_view targetCharset);
 
 // The two directions the program uses.
 [[nodiscard]] std::string utf8ToGbk(std::string_view utf8);

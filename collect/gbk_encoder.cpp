@@ -1,16 +1,15 @@
 // UTF-8 to GBK in one pass over the body. Runs of ASCII are copied eight bytes at a time; every other
-// character is looked up in a table that holds, per code point of the Basic Multilingual Plane, what
-// iconv's GBK makes of it. The table is filled the first time a code point turns up (one iconv call for
-// that character), so the bytes are iconv's own while a page costs a table look-up per character instead
-// of iconv's two conversion steps and its buffer hand-over.
+// character is looked up in a table that holds, per code point of the Basic Multilingual Plane, what the
+// system's GBK converter (iconv on Linux, code page 936 on Windows) makes of it. The table is filled the
+// first time a code point turns up (one converter call for that character), so the bytes are the
+// converter's own while a page costs a table look-up per character instead of a conversion.
 #include "collect/gbk_encoder.h"
 
-#include "collect/iconv_handle.h"
 #include "collect/utf8_sequence.h"
+#include "platform/charset_converter.h"
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -23,46 +22,35 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr char kReplacement = '?';
 
 // One table entry. 0: not learnt yet. 0x0100 | b: the single byte b. 0x8140 to 0xFEFE: a two-byte
-// character (lead byte high). kNotInGbk: GBK lacks the character. kAskIconv: iconv gave something else
-// (no byte, or more than two), so that character goes through iconv each time.
+// character (lead byte high). kNotInGbk: GBK lacks the character. kAskConverter: the converter gave
+// something else (no byte, or more than two), so that character goes through the converter each time.
 using Entry = std::uint16_t;
 constexpr Entry kNotLearnt = 0;
 constexpr Entry kSingleByte = 0x0100;
 constexpr Entry kNotInGbk = 0xFFFF;
-constexpr Entry kAskIconv = 0xFFFE;
+constexpr Entry kAskConverter = 0xFFFE;
 constexpr std::size_t kPlaneSize = 0x10000;
 
-// Shared by every thread; entries only ever go from "not learnt" to the one value iconv gives, so a race
-// between two threads learning the same character writes the same value twice.
+// Shared by every thread; entries only ever go from "not learnt" to the one value the converter gives, so a
+// race between two threads learning the same character writes the same value twice.
 std::array<std::atomic<Entry>, kPlaneSize> gbkTable{};
 
-// The iconv descriptor of one conversion, opened when the first unknown character needs it.
+// The system's converter for one encoding, opened when the first unknown character needs it.
 class LazyConverter {
 public:
-    // What iconv's GBK makes of one valid UTF-8 character; nothing when GBK lacks it.
+    // What the system's GBK makes of one valid UTF-8 character; nothing when GBK lacks it.
     std::optional<std::string> convert(std::string_view character)
     {
         if (!m_converter)
             m_converter.emplace("GBK", "UTF-8");
-        if (!m_converter->valid())
-            return std::nullopt;
-        iconv(m_converter->get(), nullptr, nullptr, nullptr, nullptr);  // a fresh state for each character
-        std::array<char, 16> buffer{};
-        char* in = const_cast<char*>(character.data());  // iconv does not write through it
-        std::size_t inLeft = character.size();
-        char* out = buffer.data();
-        std::size_t outLeft = buffer.size();
-        if (iconv(m_converter->get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
-            inLeft != 0)
-            return std::nullopt;
-        return std::string(buffer.data(), buffer.size() - outLeft);
+        return m_converter->convertCharacter(character);
     }
 
-    // False once iconv could not be opened: its "nothing" then says nothing about the character.
+    // False once the converter could not be opened: its "nothing" then says nothing about the character.
     [[nodiscard]] bool usable() const { return !m_converter || m_converter->valid(); }
 
 private:
-    std::optional<IconvHandle> m_converter;
+    std::optional<platform::CharsetConverter> m_converter;
 };
 
 Entry entryFor(const std::optional<std::string>& gbk)
@@ -75,12 +63,12 @@ Entry entryFor(const std::optional<std::string>& gbk)
         static_cast<unsigned char>((*gbk)[0]) <= 0xFE)
         return static_cast<Entry>(static_cast<unsigned char>((*gbk)[0]) << 8 |
                                   static_cast<unsigned char>((*gbk)[1]));
-    return kAskIconv;
+    return kAskConverter;
 }
 
 // Where the encoder writes. No character grows when it becomes GBK (one to four bytes of UTF-8 become at
 // most two, an invalid sequence one "?"), so room for as many bytes as the input has is always enough,
-// except for a character iconv is asked about each time, which may grow the buffer.
+// except for a character the converter is asked about each time, which may grow the buffer.
 class Output {
 public:
     explicit Output(std::size_t capacity) : m_bytes(capacity, '\0') {}
@@ -145,7 +133,7 @@ const unsigned char* copyAscii(const unsigned char* in, const unsigned char* inE
     return in;
 }
 
-// Writes a table entry that holds bytes (not kNotInGbk or kAskIconv).
+// Writes a table entry that holds bytes (not kNotInGbk or kAskConverter).
 void putEntry(Entry entry, char*& out)
 {
     if (entry == kNotInGbk) {
@@ -170,8 +158,8 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
     const unsigned char* const inEnd = begin + utf8.size();
     const unsigned char* in = begin;
     char* out = output.end();
-    // A character the table cannot answer: asked of iconv (GBK lacks it: one "?").
-    const auto putThroughIconv = [&](std::size_t length) {
+    // A character the table cannot answer: asked of the converter (GBK lacks it: one "?").
+    const auto putThroughConverter = [&](std::size_t length) {
         output.advanceTo(out);
         const std::optional<std::string> gbk =
             converter.convert(std::string_view(reinterpret_cast<const char*>(in), length));
@@ -192,7 +180,7 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
                     *out++ = kReplacement;
                     in += utf8::matchedLength(rest, 0);
                 } else {
-                    putThroughIconv(length);
+                    putThroughConverter(length);
                 }
                 continue;
             }
@@ -205,8 +193,8 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
                 if (converter.usable())
                     slot.store(entry, std::memory_order_relaxed);
             }
-            if (entry == kAskIconv) {
-                putThroughIconv(length);
+            if (entry == kAskConverter) {
+                putThroughConverter(length);
             } else {
                 putEntry(entry, out);
                 in += length;

@@ -1,4 +1,5 @@
-// UTF-8 to GBK in one pass, with iconv's GBK mapping learnt per character and kept for the process.
+// UTF-8 to GBK in one pass, with the system converter's GBK mapping learnt per character and kept for the
+// process.
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 
 namespace corvelle::collect {
 
-// The UTF-8 bytes as GBK, exactly as convertThroughIconv(utf8, "utf-8", "gbk") gives them: a byte-order
+// The UTF-8 bytes as GBK, exactly as convertThroughSystem(utf8, "utf-8", "gbk") gives them: a byte-order
 // mark at the start dropped, every invalid sequence and every character GBK lacks as one "?".
 [[nodiscard]] std::string encodeUtf8AsGbk(std::string_view utf8);
 

@@ -6,6 +6,7 @@
 #include "collect/curl_global.h"
 #include "collect/curl_share.h"
 #include "collect/web_address.h"
+#include "platform/sockets.h"
 
 #include <curl/curl.h>
 
@@ -15,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/socket.h>
 
 namespace corvelle::collect {
 

@@ -1,7 +1,8 @@
 // Names around the export file.
 #include "export/file_naming.h"
 
-#include "app/platform.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <ctime>
@@ -48,8 +49,7 @@ std::vector<std::string> patternExtensions(std::string_view pattern)
 LocalDateTime currentLocalDateTime()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::localTime(now);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
@@ -73,7 +73,7 @@ std::string dateTimeStamp(const LocalDateTime& when)
 
 std::string fileNameOfPath(std::string_view path)
 {
-    const std::size_t separator = path.rfind(app::kPathSeparator);
+    const std::size_t separator = platform::lastPathSeparator(path);
     if (separator == std::string_view::npos)
         return {};
     return std::string(path.substr(separator + 1));
@@ -120,7 +120,7 @@ std::string withChosenExtension(const std::string& path, const std::vector<FileF
 {
     if (path.empty())
         return {};
-    const std::size_t separator = path.rfind(app::kPathSeparator);
+    const std::size_t separator = platform::lastPathSeparator(path);
     const std::string_view name = separator == std::string::npos
                                       ? std::string_view(path)
                                       : std::string_view(path).substr(separator + 1);

@@ -1,8 +1,8 @@
 // ListViewExporter: a bound report list as an HTML table file.
 #include "export/list_view_exporter.h"
 
-#include "app/atomic_write.h"
 #include "collect/text_rules.h"
+#include "platform/files.h"
 
 namespace corvelle::exporting {
 
@@ -129,12 +129,12 @@ std::string ListViewExporter::htmlTable(bool withTitleRow) const
     return out;
 }
 
-bool ListViewExporter::writeHtmlTable(const std::string& path, bool withTitleRow) const
+bool ListViewExporter::writeHtmlTable(const std::filesystem::path& path, bool withTitleRow) const
 {
     const std::string table = htmlTable(withTitleRow);
     if (table.empty())
         return false;
-    return app::replaceFileContent(path, table).ok;
+    return platform::replaceFileContent(path, table).ok;
 }
 
 }  // namespace corvelle::exporting

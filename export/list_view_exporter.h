@@ -4,6 +4,7 @@
 
 #include "export/list_source.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,7 @@ public:
 
     // Writes htmlTable to path through a temporary file renamed over it; false when there is nothing
     // to write or any step fails, and then an existing file at path keeps its content.
-    [[nodiscard]] bool writeHtmlTable(const std::string& path, bool withTitleRow) const;
+    [[nodiscard]] bool writeHtmlTable(const std::filesystem::path& path, bool withTitleRow) const;
 
 private:
     const ListSource* m_list = nullptr;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using corvelle::collect::utf8ToGbk;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string gbk = utf8ToGbk(bytes);
-    if (gbk != corvelle::collect::convertThroughIconv(bytes, "utf-8", "gbk") ||
+    if (gbk != corvelle::collect::convertThroughSystem(bytes, "utf-8", "gbk") ||
         gbk != corvelle::collect::encodeUtf8AsGbk(bytes) ||
         gbk != corvelle::collect::convertCharset(bytes, "utf-8", "gb2312")) {
         printHex("input", bytes);

@@ -17,6 +17,7 @@ packages=(
   python3 curl
   python3-qrcode  # resources/make_about_pictures.py draws the About window's QR codes with it
   locales  # the tests compile a decimal-comma locale with localedef
+  g++-mingw-w64-x86-64-posix googletest wine wine64  # the Windows cross build of the core and its tests
 )
 
 missing=()

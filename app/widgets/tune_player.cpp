@@ -2,9 +2,11 @@
 // and lets it drive the synthesiser and the sound device.
 #include "app/widgets/tune_player.h"
 
+#include "app/platform.h"
 #include "app/tune_module.h"
 
-#include <dlfcn.h>
+#include <QDir>
+#include <QLibrary>
 
 #include <chrono>
 #include <filesystem>
@@ -24,28 +26,23 @@ struct TuneModule {
     RenderTuneFunction render = nullptr;
 };
 
-// The folder of the running executable, where the build puts the module; empty when unknown.
-std::filesystem::path executableFolder()
-{
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : executable.parent_path();
-}
-
 TuneModule loadTuneModule()
 {
-    void* handle = nullptr;
-    if (std::filesystem::path folder = executableFolder(); !folder.empty())
-        handle = dlopen((folder / kTuneModuleFile).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        handle = dlopen(kTuneModuleFile, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return {};
-    // The module stays loaded for the rest of the process: a worker left to finish alone may still be
-    // inside it when everything else has gone.
+    // Next to the executable, where the build puts it; else wherever the system's loader finds it.
+    const QString name = QString::fromLatin1(kTuneModuleFile);
+    const QString besideProgram = QDir(QString::fromStdString(executableDirectory())).filePath(name);
+    // Never unloaded (no unload() call, and QLibrary's destructor keeps it): a worker left to finish alone
+    // may still be inside it when everything else has gone.
+    QLibrary library(besideProgram);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load()) {
+        library.setFileName(name);
+        if (!library.load())
+            return {};
+    }
     TuneModule module;
-    module.play = reinterpret_cast<PlayTuneFunction>(dlsym(handle, kPlayTuneSymbol));
-    module.render = reinterpret_cast<RenderTuneFunction>(dlsym(handle, kRenderTuneSymbol));
+    module.play = reinterpret_cast<PlayTuneFunction>(library.resolve(kPlayTuneSymbol));
+    module.render = reinterpret_cast<RenderTuneFunction>(library.resolve(kRenderTuneSymbol));
     return module;
 }
 

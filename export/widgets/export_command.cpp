@@ -1,20 +1,21 @@
 // The export command: save dialog, format choice by extension, the two writers and their messages.
 #include "export/widgets/export_command.h"
 
-#include "app/atomic_write.h"
 #include "app/platform.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "export/list_view_exporter.h"
 #include "export/text_export.h"
 #include "export/widgets/qt_list_source.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <utility>
 
 namespace corvelle::exporting {
@@ -51,14 +52,16 @@ SaveDialogFunction& dialogFunction()
     return current;
 }
 
+// Paths travel as UTF-8 on every platform: QFile::encodeName would give the ANSI code page on Windows
+// (GBK on a Chinese system), which loses every character outside it.
 std::string toFileSystem(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return path.toUtf8().toStdString();
 }
 
 QString fromFileSystem(const std::string& path)
 {
-    return QFile::decodeName(path.c_str());
+    return QString::fromUtf8(path);
 }
 
 // What Qt's dialog shows for one entry of the type list.
@@ -168,8 +171,8 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
-    std::string directory = toFileSystem(QCoreApplication::applicationDirPath());
-    app::withTrailingBackslash(directory);
+    const std::string directory =
+        app::withTrailingSeparator(toFileSystem(QCoreApplication::applicationDirPath()));
     const std::string defaultName = dateTimeStamp() + std::string(kDefaultNameSuffix);
     const std::string path =
         askSaveFileName(owner, directory, std::nullopt, defaultName, texts().exportFilters, 1);
@@ -189,14 +192,15 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
+    const std::filesystem::path target = platform::pathFromUtf8(path);
     if (asText) {
-        if (!app::replaceFileContent(path, listToText(list)).ok)
+        if (!platform::replaceFileContent(target, listToText(list)).ok)
             app::showMessage(texts().textFailed);
         return;
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
-    if (!sheetWriter.writeHtmlTable(path, false))
+    if (!sheetWriter.writeHtmlTable(target, false))
         app::showMessage(texts().sheetFailed);
 }
 

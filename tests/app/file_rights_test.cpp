@@ -1,8 +1,8 @@
 // What the whole-file writer does to a file's rights and links, and settings files that are not plain
 // readable files: a FIFO, an unreadable file, a file over the size limit.
-#include "app/atomic_write.h"
 #include "app/settings_file.h"
 #include "collect/charset.h"
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST(ReplaceFileContent, ANewFileGetsTheUsualModeUnderTheUmask)
     for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{002, 0664}, Case{0, 0666}}) {
         TempDir folder;
         const ScopedUmask mask(c.umask);
-        ASSERT_TRUE(replaceFileContent(folder.file("out.txt").string(), "x").ok);
+        ASSERT_TRUE(platform::replaceFileContent(folder.file("out.txt").string(), "x").ok);
         EXPECT_EQ(modeOf(folder.file("out.txt")), c.expected) << "umask " << std::oct << c.umask;
     }
 }
@@ -82,7 +82,7 @@ TEST(ReplaceFileContent, AnExistingFileKeepsItsPermissionBitsOnly)
         writeFileBytes(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
         ASSERT_EQ(modeOf(path), c.before) << "this system would not set the bits";
-        ASSERT_TRUE(replaceFileContent(path.string(), "new").ok);
+        ASSERT_TRUE(platform::replaceFileContent(path.string(), "new").ok);
         EXPECT_EQ(readFileBytes(path), "new");
         EXPECT_EQ(modeOf(path), c.after) << "from " << std::oct << c.before;
     }
@@ -111,7 +111,7 @@ TEST(ReplaceFileContent, ALinkStaysALinkAndItsTargetIsWritten)
     for (const Case& c : cases) {
         fs::create_symlink(c.pointsTo, c.link);
         const std::string bytes = "content " + std::to_string(++round);
-        ASSERT_TRUE(replaceFileContent(c.link.string(), bytes).ok) << c.name;
+        ASSERT_TRUE(platform::replaceFileContent(c.link.string(), bytes).ok) << c.name;
         EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
         EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo) << c.name;
         EXPECT_EQ(readFileBytes(target), bytes) << c.name;
@@ -125,7 +125,7 @@ TEST(ReplaceFileContent, ALinkStaysALinkAndItsTargetIsWritten)
     // A dangling link names the file to create.
     const fs::path dangling = folder.file("links") / "dangling.txt";
     fs::create_symlink("../real/new.txt", dangling);
-    ASSERT_TRUE(replaceFileContent(dangling.string(), "made").ok);
+    ASSERT_TRUE(platform::replaceFileContent(dangling.string(), "made").ok);
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_EQ(readFileBytes(folder.file("real") / "new.txt"), "made");
 }

@@ -11,24 +11,30 @@
 namespace corvelle::app {
 namespace {
 
-TEST(WithTrailingBackslash, AppendsOneSeparatorOnlyWhenMissing)
+// The separator is the platform's own: "/" on Linux; "\\" on Windows, where "/" counts as one too.
+TEST(WithTrailingSeparator, AppendsOneSeparatorOnlyWhenMissing)
 {
     struct Case {
         const char* name;
         std::string directory;
-        std::string expected;
+        std::string linuxExpected;
+        std::string windowsExpected;
     };
     const Case cases[] = {
-        {"plain directory", "/home/user", "/home/user/"},
-        {"already ends in separator", "/home/user/", "/home/user/"},
-        {"root", "/", "/"},
-        {"empty text", "", "/"},
+        {"plain directory", "/home/user", "/home/user/", "/home/user\\"},
+        {"already ends in separator", "/home/user/", "/home/user/", "/home/user/"},
+        {"windows directory", "C:\\Users\\用户", "C:\\Users\\用户/", "C:\\Users\\用户\\"},
+        {"windows directory ending in one", "C:\\", "C:\\/", "C:\\"},
+        {"root", "/", "/", "/"},
+        {"empty text", "", "/", "\\"},
     };
     for (const Case& c : cases) {
-        std::string directory = c.directory;
-        std::string returned = withTrailingBackslash(directory);
-        EXPECT_EQ(returned, c.expected) << c.name;
-        EXPECT_EQ(directory, c.expected) << c.name << ": the caller's text changes too";
+#ifdef _WIN32
+        const std::string& expected = c.windowsExpected;
+#else
+        const std::string& expected = c.linuxExpected;
+#endif
+        EXPECT_EQ(withTrailingSeparator(c.directory), expected) << c.name;
     }
 }
 
@@ -52,7 +58,11 @@ TEST(ExecutableDirectory, IsTheFolderOfThisTestProgramWhateverTheWorkingDirector
     testing::WorkingDirectory inFolder(folder.path());
     std::filesystem::path directory = executableDirectory();
     ASSERT_TRUE(directory.is_absolute()) << directory;
+#ifdef _WIN32
+    EXPECT_TRUE(std::filesystem::exists(directory / "test_app_core.exe")) << directory;
+#else
     EXPECT_TRUE(std::filesystem::exists(directory / "test_app_core")) << directory;
+#endif
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // 配置.ini: reading the theme and the web addresses, and writing the theme without disturbing the rest.
 #include "app/settings_file.h"
 
-#include "app/atomic_write.h"
 #include "collect/charset.h"
+#include "platform/files.h"
 #include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
 
@@ -354,13 +354,14 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
                                    "# 结束\r\n");
     writeFileBytes(m_path, before);
 
-    const WriteOutcome first = saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
+    const platform::WriteOutcome first =
+        saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"));
     EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010", "002264", "abcdef"}),
               (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}}));
 
-    const WriteOutcome second = saveHoldingAmounts(m_path, {{"481010", "0.05"}});
+    const platform::WriteOutcome second = saveHoldingAmounts(m_path, {{"481010", "0.05"}});
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=0.05\r\n002264=12345.67\r\n"));
     EXPECT_EQ(readSavedTheme(m_path), 3);
@@ -377,19 +378,19 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
 {
     // A folder where the file should be: it cannot be read, so it is not replaced.
     fs::create_directory(m_path);
-    const WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
+    const platform::WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
     EXPECT_FALSE(overFolder.ok);
     EXPECT_EQ(overFolder.error, gbk("现有文件无法读取，未覆盖"));
     EXPECT_TRUE(fs::is_directory(m_path));
     fs::remove(m_path);
 
-    const WriteOutcome missingFolder =
+    const platform::WriteOutcome missingFolder =
         saveHoldingAmounts(m_folder.file("missing").string() + "/配置.ini", {{"481010", "1"}});
     EXPECT_FALSE(missingFolder.ok);
     EXPECT_NE(missingFolder.error.find("No such file"), std::string::npos) << missingFolder.error;
 
     writeFileBytes(m_path, "[x]\r\n");
-    const WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
+    const platform::WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
     EXPECT_FALSE(unsafe.ok) << "nothing is written when one pair cannot be";
     EXPECT_EQ(unsafe.error, gbk("基金代码或金额不能写成配置项"));
     EXPECT_EQ(readFileBytes(m_path), "[x]\r\n");

@@ -26,7 +26,7 @@ using testing::hex;
 // The conversion the program used before the encoder, kept as the reference.
 std::string throughIconv(std::string_view utf8)
 {
-    return convertThroughIconv(utf8, "utf-8", "gbk");
+    return convertThroughSystem(utf8, "utf-8", "gbk");
 }
 
 // The UTF-8 form of a code point, surrogates included (those are invalid input, which is the point).

@@ -4,11 +4,29 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace corvelle::testing {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a new folder under a random name, tried until one is free.
+TempDir::TempDir()
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            std::filesystem::temp_directory_path() / ("corvelle-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no free temporary folder name");
+}
+#else
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvelle-test-XXXXXX").string();
@@ -16,6 +34,7 @@ TempDir::TempDir()
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 }
+#endif
 
 TempDir::~TempDir()
 {

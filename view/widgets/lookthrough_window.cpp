@@ -334,7 +334,7 @@ bool LookThroughWindow::saveChanges()
     }
     std::string failure = refused;
     if (!changes.empty()) {
-        const app::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
+        const platform::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
         if (outcome.ok) {
             for (FundLine* line : changed)
                 line->saved = line->amount;

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace corvelle::collect {
+namespace corvelle::platform {
 
 class IconvHandle {
 public:
@@ -42,4 +42,4 @@ private:
     iconv_t m_handle;
 };
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::platform

@@ -1,5 +1,6 @@
-// Whole-file writes through a temporary file renamed over the target.
-#include "app/atomic_write.h"
+// Whole files on Linux: reads that never wait on a FIFO, and writes through a temporary file renamed over
+// the target.
+#include "platform/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace corvelle::app {
+namespace corvelle::platform {
 
 namespace {
 
@@ -83,11 +84,42 @@ int createTemporary(const std::string& target, std::string& temporary)
 
 }  // namespace
 
-WriteOutcome replaceFileContent(const std::string& path, const std::string& bytes)
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes)
+{
+    // O_NONBLOCK: opening a FIFO (or a device) for reading would otherwise wait for a writer, for good.
+    // Such a file is then refused below; a regular file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > maxBytes) {
+        ::close(fd);
+        return FileRead::Unreadable;
+    }
+    bytes.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+            ::close(fd);
+            return FileRead::Unreadable;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return FileRead::Read;
+}
+
+WriteOutcome replaceFileContent(const std::filesystem::path& path, const std::string& bytes)
 {
     if (path.empty())
         return {false, "empty path"};
-    const std::string target = finalTarget(path);
+    const std::string target = finalTarget(path.native());
     std::string temporary;
     int fd = createTemporary(target, temporary);
     if (fd < 0)
@@ -135,4 +167,4 @@ WriteOutcome replaceFileContent(const std::string& path, const std::string& byte
     return {true, {}};
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::platform

@@ -1,0 +1,30 @@
+// Reading and replacing whole files, the two file operations whose safe form differs by platform.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace corvelle::platform {
+
+enum class FileRead { Missing, Read, Unreadable };
+
+// Reads the regular file at path into bytes. Missing: nothing is there. Unreadable: it cannot be opened
+// or read, is not a regular file (a folder, a FIFO or a device is never waited on), or holds more than
+// maxBytes.
+[[nodiscard]] FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                       std::string& bytes);
+
+struct WriteOutcome {
+    bool ok = false;
+    std::string error;  // what failed, with the system's reason; empty on success
+};
+
+// Replaces path's content with bytes, never leaving a half-written file: the bytes go to a temporary file
+// in the same folder, flushed to the disk, which then replaces the target in one step. On failure the
+// temporary file is removed and any old file at path is left whole. A symbolic link at path stays a link
+// and its target gets the bytes. On Linux an existing file keeps its permission bits (never setuid, setgid
+// or sticky); on Windows the file takes its folder's inherited rights, and a read-only target is refused.
+[[nodiscard]] WriteOutcome replaceFileContent(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace corvelle::platform
