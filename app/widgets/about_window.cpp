@@ -1,13 +1,14 @@
 // The About window's layout, its links and the tune flag.
 #include "app/widgets/about_window.h"
 
+#include "app/platform.h"
 #include "app/widgets/about_links.h"
 #include "app/widgets/click_label.h"
 #include "app/widgets/main_window.h"
-#include "app/platform.h"
 #include "app/widgets/png_picture.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
+#include "collect/web_address.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -67,11 +68,6 @@ const std::string& contactLine()
     return text;
 }
 
-bool isWebAddress(std::string_view address)
-{
-    return address.starts_with("http://") || address.starts_with("https://");
-}
-
 std::string fileAddress(const std::filesystem::path& path)
 {
     QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path.string())));
@@ -83,7 +79,7 @@ std::string fileAddress(const std::filesystem::path& path)
 void openAboutLink(std::string_view link)
 {
     std::string address = aboutLinkAddress(link);
-    if (isWebAddress(address)) {
+    if (collect::isWebAddress(address)) {
         openWebAddress(address);
         return;
     }
@@ -232,7 +228,7 @@ const std::string& aboutInstructions()
 
 std::string aboutLinkAddress(std::string_view link)
 {
-    if (isWebAddress(link))
+    if (collect::isWebAddress(link))
         return std::string(link);
     std::vector<std::filesystem::path> roots;
     if (std::string directory = executableDirectory(); !directory.empty())

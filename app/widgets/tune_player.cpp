@@ -2,6 +2,7 @@
 // and lets it drive the synthesiser and the sound device.
 #include "app/widgets/tune_player.h"
 
+#include "app/platform.h"
 #include "app/tune_module.h"
 
 #include <dlfcn.h>
@@ -27,9 +28,7 @@ struct TuneModule {
 // The folder of the running executable, where the build puts the module; empty when unknown.
 std::filesystem::path executableFolder()
 {
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : executable.parent_path();
+    return executableDirectory();
 }
 
 TuneModule loadTuneModule()

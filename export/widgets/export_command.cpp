@@ -6,8 +6,8 @@
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 #include "export/list_view_exporter.h"
-#include "export/widgets/qt_list_source.h"
 #include "export/text_export.h"
+#include "export/widgets/qt_list_source.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -196,7 +196,7 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
-    if (!sheetWriter.writeHtmlTable(path, false))
+    if (!sheetWriter.writeHtmlTable(path, TitleRow::Omitted))
         app::showMessage(texts().sheetFailed);
 }
 
