@@ -69,6 +69,8 @@ public:
     // Folds holdings by name and replaces table with the result.
     void mergeInto(RecordList& table);
 
+    // The holdings section cut from the last fetched page (not the whole page); empty before the first
+    // fetch and after a page without one.
     [[nodiscard]] const std::string& pageText() const { return m_pageText; }
     [[nodiscard]] const RecordList& holdings() const { return m_holdings; }
     [[nodiscard]] const std::string& quoteUrlPrefix() const { return m_quoteUrlPrefix; }
