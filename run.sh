@@ -17,30 +17,15 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target corvelle corvelle-sample-site
+cmake --build "$build" -j "$(nproc)" --target corvelle corvelle-sample-site corvelle-service-addresses
 
-# The value of key in section [网络] of ./配置.ini (GBK), or nothing. Names are matched as the program
-# matches them: blanks around names and values do not count, nor ASCII case.
-setting() {
-  local key=$1
-  [[ -f 配置.ini ]] || return 0
-  iconv -f GBK -t UTF-8 配置.ini 2>/dev/null | tr -d '\r' | awk -v key="$key" '
-    function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
-    /^[ \t]*\[.*\]/ { line = trim($0); sub(/\][^\]]*$/, "", line); inside = (trim(substr(line, 2)) == "网络"); next }
-    inside && index($0, "=") > 0 {
-      name = trim(substr($0, 1, index($0, "=") - 1))
-      if (tolower(name) == tolower(key)) { print trim(substr($0, index($0, "=") + 1)); exit }
-    }'
-}
-
-fund_site=$(setting 基金网址)
-quotes=$(setting 行情网址)
-fund_site=${fund_site:-http://127.0.0.1:18731/}
-quotes=${quotes:-http://127.0.0.1:18731}
+# The two service addresses exactly as the program will read them from ./配置.ini: its own settings code
+# answers, so a value the program refuses (and replaces by its default) is refused here too.
+mapfile -t addresses < <("$build/tools/service-addresses/corvelle-service-addresses")
 
 # The loopback ports among the two addresses: the sample site can stand in for either service there.
 ports=()
-for address in "$fund_site" "$quotes"; do
+for address in "${addresses[@]}"; do
   if [[ $address =~ ^[Hh][Tt][Tt][Pp]://(127\.0\.0\.1|localhost):([0-9]+)(/|$) ]]; then
     port=${BASH_REMATCH[2]}
     [[ " ${ports[*]} " == *" $port "* ]] || ports+=("$port")

@@ -1,7 +1,9 @@
-// The settings file 配置.ini: GBK INI text holding the colour theme and the two web service addresses.
+// The settings file 配置.ini: the colour theme, the two web service addresses and the held amounts,
+// kept as GBK INI text (app/ini_text.h).
 #pragma once
 
-#include "collect/fund_scraper.h"
+#include "app/ini_text.h"
+#include "collect/service_addresses.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -13,21 +15,6 @@
 #include <vector>
 
 namespace corvelle::app {
-
-// INI text access. Texts and names are GBK bytes. Lines end in LF or CR LF; section and key names are
-// matched without regard to ASCII case, and blanks around names and values do not count. When a
-// section or key appears more than once, the first one counts.
-
-// The value of key in section with surrounding blanks (and a pair of enclosing quotes) removed;
-// nullopt when the section or the key is missing.
-[[nodiscard]] std::optional<std::string> findIniValue(std::string_view text, std::string_view section,
-                                                      std::string_view key);
-
-// text with key in section set to value (one line, no line break), every other byte kept. A missing
-// key is added after the section's last entry, a missing section at the end of the text. New lines end
-// the way the text's lines do (CR LF for a text without any).
-[[nodiscard]] std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
-                                       std::string_view value);
 
 // The program's settings over the file's text.
 

@@ -2,6 +2,7 @@
 #include "collect/analysis_run.h"
 
 #include "collect/charset.h"
+#include "collect/gbk_text.h"
 #include "collect/number_text.h"
 #include "collect/text_rules.h"
 
@@ -32,7 +33,7 @@ std::vector<std::string> splitCodeLines(std::string_view text)
             lineStart = index;
         } else {
             // A two-byte character is stepped over whole, so its second byte never starts a separator.
-            index += isLeadByte(static_cast<unsigned char>(text[index])) ? 2 : 1;
+            index += characterLength(text, index);
         }
     }
     if (lineStart < text.size())

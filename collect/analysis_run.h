@@ -29,9 +29,6 @@ int removeDuplicateLines(std::vector<std::string>& lines, const std::atomic<bool
 // the line, " 中…… " (GBK).
 [[nodiscard]] std::string progressCaption(double fraction, std::string_view line);
 
-// Reads the codes of codeBoxText, drops repeats, and for each six-byte line i of n shows the caption
-// for i / n, then has the scraper fetch the fund and, when its page has holdings, parse them. Returns
-// false when stop turned true before the last line was done (the caller then skips the merge).
 // What reading a fund's page gave, as the run summary words it (GBK): "已读取持仓", "无股票持仓表" or
 // "页面未能获取".
 [[nodiscard]] const std::string& fundOutcomeText(FundOutcome outcome);
@@ -40,6 +37,9 @@ int removeDuplicateLines(std::vector<std::string>& lines, const std::atomic<bool
 // its code, a space and its outcome text, joined with "\n" (GBK); empty when no code was analysed.
 [[nodiscard]] std::string runSummary(const std::vector<FundInfo>& funds);
 
+// Reads the codes of codeBoxText, drops repeats, and for each six-byte line i of n shows the caption
+// for i / n, then has the scraper fetch the fund and, when its page has holdings, parse them. Returns
+// false when stop turned true before the last line was done (the caller then skips the merge).
 bool collectHoldings(std::string_view codeBoxText, FundScraper& scraper,
                      const std::function<void(const std::string& caption)>& showProgress,
                      const std::atomic<bool>& stop);

@@ -95,7 +95,8 @@ private:
     };
 
     void runAnalysis(const std::string& codeBoxText);
-    // Takes a generation and the cell texts of the table; the caller holds m_tableMutex.
+    // Takes the next refill generation and makes it the one the display shows, so rows of every older
+    // refill are dropped from now on; the caller holds m_tableMutex.
     [[nodiscard]] std::uint64_t nextGenerationLocked();
     // One list row as a refill posts it: the five cell texts and the row's tooltip.
     struct ShownRow {
@@ -104,7 +105,6 @@ private:
     };
     [[nodiscard]] std::vector<ShownRow> cellSnapshotLocked() const;
     void postRows(std::uint64_t generation, std::vector<ShownRow> rows);
-    void postClear(std::uint64_t generation);
     void postProgress(std::string text);
     void postProgressToolTip(std::string text);
     // Starts work on an owned thread; false when refused (after shutdown) or the thread cannot start.

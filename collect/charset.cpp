@@ -4,6 +4,7 @@
 #include "collect/charset.h"
 
 #include "collect/gbk_encoder.h"
+#include "collect/gbk_text.h"
 #include "collect/utf8_sequence.h"
 #include "platform/charset_converter.h"
 
@@ -18,25 +19,11 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr char kReplacement = '?';
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text)
-        result += asciiLower(c);
-    return result;
-}
-
 // The converter's name for a charset as callers write it. GB2312 is widened to GBK (code page 936): stock
 // names use characters GB2312 lacks, and GBK is a superset with the same bytes for what GB2312 has.
 std::string converterName(std::string_view charset)
 {
-    const std::string name = lowered(charset);
+    const std::string name = asciiLowered(charset);
     if (name == "gb2312" || name == "gbk" || name == "cp936" || name == "936" || name == "windows-936")
         return "GBK";
     if (name == "utf-8" || name == "utf8")

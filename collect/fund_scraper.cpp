@@ -3,6 +3,7 @@
 #include "collect/fund_scraper.h"
 
 #include "collect/charset.h"
+#include "collect/gbk_text.h"
 #include "collect/number_text.h"
 #include "collect/text_rules.h"
 #include "collect/web_address.h"
@@ -39,82 +40,21 @@ constexpr std::size_t kMaxMarketBytes = 32;
 
 // Full-width punctuation that titles and date lines use, in GBK.
 struct PagePunctuation {
-    std::string ideographicSpace;  // "　"
-    std::string openBracket;       // "（"
-    std::string closeBracket;      // "）"
-    std::string emDash;            // "—"
-    std::string fullWidthBar;      // "｜"
-    std::string year;              // "年"
-    std::string month;             // "月"
-    std::string day;               // "日"
+    std::string openBracket;   // "（"
+    std::string closeBracket;  // "）"
+    std::string emDash;        // "—"
+    std::string fullWidthBar;  // "｜"
+    std::string year;          // "年"
+    std::string month;         // "月"
+    std::string day;           // "日"
 };
 
 const PagePunctuation& pagePunctuation()
 {
-    static const PagePunctuation punctuation{utf8ToGbk("　"), utf8ToGbk("（"), utf8ToGbk("）"),
-                                             utf8ToGbk("—"),  utf8ToGbk("｜"), utf8ToGbk("年"),
-                                             utf8ToGbk("月"), utf8ToGbk("日")};
+    static const PagePunctuation punctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
+                                             utf8ToGbk("｜"), utf8ToGbk("年"), utf8ToGbk("月"),
+                                             utf8ToGbk("日")};
     return punctuation;
-}
-
-// Bytes taken by the character that starts at index: two for a GBK lead byte followed by another byte.
-std::size_t characterLength(std::string_view text, std::size_t index)
-{
-    return isLeadByte(static_cast<unsigned char>(text[index])) && index + 1 < text.size() ? 2 : 1;
-}
-
-// Length of the blank (ASCII white space or the ideographic space) that starts at index, 0 for none.
-std::size_t blankLength(std::string_view text, std::size_t index)
-{
-    switch (text[index]) {
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-    case '\f':
-    case '\v':
-        return 1;
-    default:
-        break;
-    }
-    const std::string& wide = pagePunctuation().ideographicSpace;
-    return text.substr(index, wide.size()) == wide ? wide.size() : 0;
-}
-
-// The text without leading and trailing blanks, walked character by character so that the second byte
-// of a character is never taken for a blank.
-std::string trimBlanks(std::string_view text)
-{
-    std::size_t first = text.size();
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t blank = blankLength(text, at);
-        const std::size_t length = blank > 0 ? blank : characterLength(text, at);
-        if (blank == 0) {
-            first = std::min(first, at);
-            end = at + length;
-        }
-        at += length;
-    }
-    return first < end ? std::string(text.substr(first, end - first)) : std::string();
-}
-
-// The text cut to at most limit bytes, never in the middle of a character.
-std::string_view cutToLength(std::string_view text, std::size_t limit)
-{
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t length = characterLength(text, end);
-        if (end + length > limit)
-            break;
-        end += length;
-    }
-    return text.substr(0, end);
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Index of the first needle (ASCII, lower case) at or after from that starts on a character boundary,
@@ -123,10 +63,7 @@ char asciiLower(char c)
 std::size_t findAsciiNoCase(std::string_view text, std::string_view needle, std::size_t from)
 {
     for (std::size_t at = from; at + needle.size() <= text.size(); at += characterLength(text, at)) {
-        bool same = true;
-        for (std::size_t k = 0; k < needle.size() && same; ++k)
-            same = asciiLower(text[at + k]) == needle[k];
-        if (same)
+        if (equalIgnoringAsciiCase(text.substr(at, needle.size()), needle))
             return at;
     }
     return std::string_view::npos;
@@ -143,7 +80,7 @@ std::optional<std::string_view> titleText(std::string_view page)
             return std::nullopt;
         const std::size_t after = open + 6;
         // "<title>" or "<title lang=...>", never "<titlebar>".
-        if (after < page.size() && (page[after] == '>' || blankLength(page, after) == 1))
+        if (after < page.size() && (page[after] == '>' || isAsciiBlank(page[after])))
             break;
         open = after;
     }
@@ -161,15 +98,10 @@ bool isAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view lowerSuffix)
+bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
-    if (text.size() < lowerSuffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (asciiLower(tail[i]) != lowerSuffix[i])
-            return false;
-    return true;
+    return text.size() >= suffix.size() &&
+           equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Length of the date character (a digit, "-", "/", ".", a blank, 年, 月 or 日) that starts at index; 0 for
@@ -199,7 +131,7 @@ std::string dateShapedStart(std::string_view line)
         hasDigit = hasDigit || isAsciiDigit(line[end]);
         end += length;
     }
-    std::string date = trimBlanks(line.substr(0, end));
+    std::string date(trimBlanks(line.substr(0, end)));
     if (!hasDigit || date.size() > kMaxDateBytes)
         return {};
     return date;
@@ -312,11 +244,10 @@ std::string fundNameOfPage(std::string_view page)
     const std::optional<std::string_view> title = titleText(page);
     if (!title)
         return {};
-    const std::string trimmed = trimBlanks(*title);
-    const std::string_view text = trimmed;
+    const std::string_view text = trimBlanks(*title);
     const auto cleanName = [](std::string_view name) {
         // A title may run over several lines; the name is shown and copied as one.
-        std::string cut(cutToLength(name, kMaxNameBytes));
+        std::string cut(cutOnCharacterBoundary(name, kMaxNameBytes));
         blankControlBytes(cut);
         return cut;
     };
@@ -376,7 +307,7 @@ void FundScraper::parseHoldings()
         searchFrom = rowPosition;
 
         // A page sets no limit on a name or a link: both are capped, and a name is kept on one line.
-        std::string name(cutToLength(cutBetween(row, "title=\"", "\""), kMaxNameBytes));
+        std::string name(cutOnCharacterBoundary(cutBetween(row, "title=\"", "\""), kMaxNameBytes));
         if (name.empty())
             continue;
         blankControlBytes(name);
@@ -387,7 +318,7 @@ void FundScraper::parseHoldings()
         record.name = std::move(name);
         record.ratio = readFloat(percentText);
         record.repeatCount = 1;
-        record.link = std::string(cutToLength(cutBetween(row, "", "\""), kMaxLinkBytes));
+        record.link = std::string(cutOnCharacterBoundary(cutBetween(row, "", "\""), kMaxLinkBytes));
         record.code = stockCodeFromLink(record.link);
         record.price = fetchPrice(record.link);
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
@@ -424,7 +355,7 @@ float FundScraper::fetchPrice(const std::string& link)
         // A US stock's market number is only on its own page.
         market = cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
         // A market number is a few digits; a page's longer text would only bloat the quote request.
-        market.resize(std::min(market.size(), kMaxMarketBytes));
+        market = std::string(cutOnCharacterBoundary(market, kMaxMarketBytes));
     } else if (findText(link, "hk") != -1) {
         market = "116";
     }

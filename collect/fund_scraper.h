@@ -3,6 +3,7 @@
 #pragma once
 
 #include "collect/holding_record.h"
+#include "collect/service_addresses.h"
 
 #include <functional>
 #include <string>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace corvelle::collect {
-
-// Where the two web services live. The fund site's base ends in "/", the quote service's does not.
-struct ServiceAddresses {
-    std::string fundSiteBase = "http://127.0.0.1:18731/";
-    std::string quoteService = "http://127.0.0.1:18731";
-};
 
 // Reads a web resource as GBK text, empty on failure. The real one wraps fetchText; tests may stub it.
 using TextFetcher = std::function<std::string(const std::string& url)>;
@@ -74,6 +69,8 @@ public:
     // Folds holdings by name and replaces table with the result.
     void mergeInto(RecordList& table);
 
+    // The holdings section cut from the last fetched page (not the whole page); empty before the first
+    // fetch and after a page without one.
     [[nodiscard]] const std::string& pageText() const { return m_pageText; }
     [[nodiscard]] const RecordList& holdings() const { return m_holdings; }
     [[nodiscard]] const std::string& quoteUrlPrefix() const { return m_quoteUrlPrefix; }

@@ -14,7 +14,8 @@ namespace corvelle::collect {
 
 class CurlShare;
 
-// Sound limits that the old request shape lacked. Tests shorten the time-outs.
+// The limits every request keeps, so no server can hold a run or fill the memory. Tests shorten the
+// time-outs.
 struct FetchLimits {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{30'000};

@@ -1,6 +1,7 @@
 // Numbers as text, independent of the process locale.
 #include "collect/number_text.h"
 
+#include "collect/gbk_text.h"
 #include "collect/text_rules.h"
 
 #include <charconv>
@@ -19,11 +20,6 @@ constexpr unsigned char kIdeographicSpaceTrail = 0xA1;
 constexpr unsigned char kFullWidthFirst = 0xA1;   // trail byte of the full-width "!"
 constexpr unsigned char kFullWidthLast = 0xFE;    // trail byte of the full-width "~"
 constexpr unsigned char kFullWidthOffset = 0x80;  // trail byte minus the ASCII byte it stands for
-
-bool isCBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool isDigit(char c)
 {
@@ -70,12 +66,12 @@ std::string mapFullWidthToAscii(std::string_view text)
     result.reserve(text.size());
     std::size_t index = 0;
     while (index < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        if (!isLeadByte(lead) || index + 1 == text.size()) {
+        if (characterLength(text, index) == 1) {
             result.push_back(text[index]);
             ++index;
             continue;
         }
+        const auto lead = static_cast<unsigned char>(text[index]);
         const auto trail = static_cast<unsigned char>(text[index + 1]);
         if (lead == kFullWidthLead && trail >= kFullWidthFirst && trail <= kFullWidthLast) {
             result.push_back(static_cast<char>(trail - kFullWidthOffset));
@@ -97,7 +93,7 @@ double readLeadingNumber(std::string_view text)
     const std::string mapped = mapFullWidthToAscii(text);
     const std::string_view view = mapped;
     std::size_t index = 0;
-    while (index < view.size() && isCBlank(view[index]))
+    while (index < view.size() && isAsciiBlank(view[index]))
         ++index;
     bool negative = false;
     if (index < view.size() && (view[index] == '+' || view[index] == '-')) {
@@ -140,7 +136,7 @@ int readLeadingInteger(std::string_view text)
 {
     const std::string mapped = mapFullWidthToAscii(text);
     std::size_t index = 0;
-    while (index < mapped.size() && isCBlank(mapped[index]))
+    while (index < mapped.size() && isAsciiBlank(mapped[index]))
         ++index;
     bool negative = false;
     if (index < mapped.size() && (mapped[index] == '+' || mapped[index] == '-')) {

@@ -30,7 +30,7 @@ public:
             return m_next;
         }
         std::size_t runStart = index;
-        while (runStart > m_next && isLeadByte(static_cast<unsigned char>(m_text[runStart - 1])))
+        while (runStart > m_next && isLeadByte(m_text[runStart - 1]))
             --runStart;
         // An odd distance puts index on the second byte of the pair that starts just before it.
         m_next = (index - runStart) % 2 == 0 ? index : index + 1;
@@ -48,11 +48,8 @@ public:
 private:
     void step()
     {
-        if (m_next >= m_text.size())
-            return;
-        const bool twoBytes =
-            isLeadByte(static_cast<unsigned char>(m_text[m_next])) && m_next + 1 < m_text.size();
-        m_next += twoBytes ? 2 : 1;
+        if (m_next < m_text.size())
+            m_next += characterLength(m_text, m_next);
     }
 
     std::string_view m_text;

@@ -1,20 +1,15 @@
 // Byte-position text rules for GBK texts: searches that respect two-byte characters, cuts and middles.
 //
-// Positions are 1-based byte positions; a failed search gives -1. A byte from 0x81 to 0xFE opens a
-// two-byte character, so a match never starts on its second byte. 0x80 (the euro sign in code page
-// 936) is a single byte and does not swallow the byte after it.
+// Positions are 1-based byte positions; a failed search gives -1. Characters are stepped over as
+// collect/gbk_text.h says, so a match never starts on the second byte of a two-byte character.
 #pragma once
+
+#include "collect/gbk_text.h"
 
 #include <string>
 #include <string_view>
 
 namespace corvelle::collect {
-
-// True for the first byte of a two-byte GBK character.
-[[nodiscard]] constexpr bool isLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 // Position of the first occurrence of needle at or after start, or -1. A start of 1 or less searches the
 // whole text; one beyond the last byte finds nothing. An empty needle is found at 1 in a non-empty text.

@@ -1,6 +1,7 @@
 // Names around the export file.
 #include "export/file_naming.h"
 
+#include "collect/gbk_text.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
 
@@ -11,15 +12,11 @@ namespace corvelle::exporting {
 
 namespace {
 
-// ASCII letters only: the C library's tolower follows the process locale and may fold other bytes too.
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Names here are file-system paths, never GBK, so each byte is compared alone; only A-Z fold.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return std::ranges::equal(
+        a, b, [](char x, char y) { return collect::asciiLower(x) == collect::asciiLower(y); });
 }
 
 // The extensions named by a pattern such as "*.txt;*.text"; wildcard-only pieces name none.

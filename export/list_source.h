@@ -15,8 +15,8 @@ public:
     [[nodiscard]] virtual int columnCount() const = 0;
     [[nodiscard]] virtual std::string cellText(int row, int column) const = 0;
     [[nodiscard]] virtual std::string columnTitle(int column) const = 0;
-    // The kind of control behind the list (for a Qt view its class name), so a writer can refuse to
-    // read a control that is not the report list it expects.
+    // What kind of list this is, so a writer can refuse to read one that is not the report list it
+    // expects: kResultsListKind (export/list_view_exporter.h) for the program's report list.
     [[nodiscard]] virtual std::string kind() const = 0;
 };
 

@@ -1,14 +1,15 @@
 // ListViewExporter: a bound report list as an HTML table file.
 #include "export/list_view_exporter.h"
 
-#include "collect/text_rules.h"
+#include "collect/gbk_text.h"
 #include "platform/files.h"
 
 namespace corvelle::exporting {
 
 namespace {
 
-// The longest kind a control reports, as a window class name of at most 49 characters.
+// A kind counts with its first 49 bytes only, so a source reporting a longer text binds when that start
+// matches; every kind the program reports is shorter.
 constexpr std::size_t kMaxKindLength = 49;
 
 void appendLine(std::string& out, std::string_view text)
@@ -31,18 +32,7 @@ std::string capToCapacity(std::string_view gbk, int capacity)
 {
     if (capacity <= 1)
         return {};
-    const std::size_t limit = static_cast<std::size_t>(capacity) - 1;
-    if (gbk.size() <= limit)
-        return std::string(gbk);
-    std::size_t end = 0;
-    while (end < gbk.size()) {
-        const bool pair = collect::isLeadByte(static_cast<unsigned char>(gbk[end])) && end + 1 < gbk.size();
-        const std::size_t next = end + (pair ? 2 : 1);
-        if (next > limit)
-            break;
-        end = next;
-    }
-    return std::string(gbk.substr(0, end));
+    return std::string(collect::cutOnCharacterBoundary(gbk, static_cast<std::size_t>(capacity) - 1));
 }
 
 std::string escapeHtml(std::string_view gbk)
@@ -104,7 +94,7 @@ std::string ListViewExporter::columnTitle(int column) const
     return capToCapacity(m_list->columnTitle(column), kTitleCapacity);
 }
 
-std::string ListViewExporter::htmlTable(bool withTitleRow) const
+std::string ListViewExporter::htmlTable(TitleRow titleRow) const
 {
     const int columns = columnCount();
     const int rows = rowCount();
@@ -113,7 +103,7 @@ std::string ListViewExporter::htmlTable(bool withTitleRow) const
 
     std::string out;
     appendLine(out, "<table border=\"1\">");
-    if (withTitleRow) {
+    if (titleRow == TitleRow::Included) {
         appendLine(out, "  <tr>");
         for (int column = 0; column < columns; ++column)
             appendElement(out, "    <th>", columnTitle(column), "</th>");
@@ -129,9 +119,9 @@ std::string ListViewExporter::htmlTable(bool withTitleRow) const
     return out;
 }
 
-bool ListViewExporter::writeHtmlTable(const std::filesystem::path& path, bool withTitleRow) const
+bool ListViewExporter::writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const
 {
-    const std::string table = htmlTable(withTitleRow);
+    const std::string table = htmlTable(titleRow);
     if (table.empty())
         return false;
     return platform::replaceFileContent(path, table).ok;

@@ -10,20 +10,23 @@
 
 namespace corvelle::exporting {
 
-// The kind of the results list: the class name of the toolkit's report list.
-inline constexpr std::string_view kResultsListKind = "QTreeWidget";
+// The kind a report list of the program's own reports (see ListSource::kind).
+inline constexpr std::string_view kResultsListKind = "ReportList";
 
-// Buffer sizes, terminating zero included, with which cells and titles are read.
+// The read limits of a cell and of a column title: capToCapacity keeps at most capacity - 1 bytes.
 inline constexpr int kCellCapacity = 1024;
 inline constexpr int kTitleCapacity = 260;
 
-// The longest start of a GBK text that fits a buffer of capacity bytes with its terminating zero,
-// never ending on the first half of a two-byte character.
+// The longest start of a GBK text of at most capacity - 1 bytes, never ending on the first half of a
+// two-byte character; empty for a capacity of 1 or less.
 [[nodiscard]] std::string capToCapacity(std::string_view gbk, int capacity);
 
 // "&", "<" and ">" written as HTML character references; every other byte unchanged. None of the three
 // can be the second byte of a GBK character, so the text stays valid GBK.
 [[nodiscard]] std::string escapeHtml(std::string_view gbk);
+
+// Whether a table starts with a row of the column titles.
+enum class TitleRow { Omitted, Included };
 
 class ListViewExporter {
 public:
@@ -36,18 +39,17 @@ public:
     // 0 while nothing is bound.
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] int rowCount() const;
-    // A cell or title read into a buffer of capacity bytes (see capToCapacity); empty when it cannot
-    // be read.
+    // A cell or title cut to fit capacity (see capToCapacity); empty when it cannot be read.
     [[nodiscard]] std::string cellText(int row, int column, int capacity = kTitleCapacity) const;
     [[nodiscard]] std::string columnTitle(int column) const;
 
     // The whole file content, or the empty text when the list has no rows or no columns (or nothing
     // is bound). All cells are read in one go.
-    [[nodiscard]] std::string htmlTable(bool withTitleRow) const;
+    [[nodiscard]] std::string htmlTable(TitleRow titleRow) const;
 
     // Writes htmlTable to path through a temporary file renamed over it; false when there is nothing
     // to write or any step fails, and then an existing file at path keeps its content.
-    [[nodiscard]] bool writeHtmlTable(const std::filesystem::path& path, bool withTitleRow) const;
+    [[nodiscard]] bool writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const;
 
 private:
     const ListSource* m_list = nullptr;

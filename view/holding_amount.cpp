@@ -2,6 +2,7 @@
 #include "view/holding_amount.h"
 
 #include "collect/charset.h"
+#include "collect/gbk_text.h"
 #include "collect/number_text.h"
 
 #include <cstddef>
@@ -20,15 +21,6 @@ bool isDigit(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // A text that would be a number if exponents were allowed ("1e5", "2.5E+3"): telling the user about the
@@ -60,7 +52,7 @@ std::string twoDigits(Fen value)
 AmountInput parseAmount(std::string_view gbkText)
 {
     const std::string mapped = collect::mapFullWidthToAscii(gbkText);
-    const std::string_view text = trimmed(mapped);
+    const std::string_view text = collect::trimBlanks(mapped);
     if (text.empty())
         return failed(AmountError::Empty);
     if (text.front() == '-')

@@ -9,6 +9,7 @@
 #include "app/widgets/png_picture.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
+#include "collect/web_address.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -68,11 +69,6 @@ const std::string& contactLine()
     return text;
 }
 
-bool isWebAddress(std::string_view address)
-{
-    return address.starts_with("http://") || address.starts_with("https://");
-}
-
 std::string fileAddress(const std::filesystem::path& path)
 {
     QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path.string())));
@@ -84,7 +80,7 @@ std::string fileAddress(const std::filesystem::path& path)
 void openAboutLink(std::string_view link)
 {
     std::string address = aboutLinkAddress(link);
-    if (isWebAddress(address)) {
+    if (collect::isWebAddress(address)) {
         openWebAddress(address);
         return;
     }
@@ -233,7 +229,7 @@ const std::string& aboutInstructions()
 
 std::string aboutLinkAddress(std::string_view link)
 {
-    if (isWebAddress(link))
+    if (collect::isWebAddress(link))
         return std::string(link);
     std::vector<std::filesystem::path> roots;
     if (std::string directory = executableDirectory(); !directory.empty())

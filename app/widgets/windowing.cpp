@@ -3,6 +3,7 @@
 
 #include "app/bgr_colour.h"
 #include "collect/charset.h"
+#include "collect/web_address.h"
 
 #include <QAbstractScrollArea>
 #include <QBrush>
@@ -203,11 +204,8 @@ void openWebAddress(const std::string& address)
         return;
     }
     // Whatever the caller checked, the browser is never handed anything but a web address.
-    QUrl url(toQString(address));
-    QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty() &&
-        (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")))
-        QDesktopServices::openUrl(url);
+    if (collect::isWebAddress(address))
+        QDesktopServices::openUrl(QUrl(toQString(address)));
 }
 
 void setWebAddressHandler(std::function<void(const std::string& address)> handler)

@@ -200,7 +200,7 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
-    if (!sheetWriter.writeHtmlTable(target, false))
+    if (!sheetWriter.writeHtmlTable(target, TitleRow::Omitted))
         app::showMessage(texts().sheetFailed);
 }
 

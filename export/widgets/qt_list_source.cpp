@@ -2,6 +2,7 @@
 #include "export/widgets/qt_list_source.h"
 
 #include "app/widgets/windowing.h"
+#include "export/list_view_exporter.h"
 
 #include <QTreeWidget>
 
@@ -39,7 +40,7 @@ std::string QtListSource::columnTitle(int column) const
 std::string QtListSource::kind() const
 {
     if (m_list)
-        return QTreeWidget::staticMetaObject.className();
+        return std::string(kResultsListKind);
     return m_control ? m_control->metaObject()->className() : std::string();
 }
 

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace corvelle::exporting {
 
-// Reads a Qt control. Only a QTreeWidget (or a class derived from it, as a subclassed control keeps its
-// kind) has rows and cells; any other control reports its own class name as kind and 0 rows and columns.
+// Reads a Qt control. Only a QTreeWidget (or a class derived from it) is a report list: it has rows and
+// cells and reports kResultsListKind; any other control reports its own class name as kind and 0 rows
+// and columns.
 // The control must outlive this object and be read on the UI thread.
 class QtListSource final : public ListSource {
 public:

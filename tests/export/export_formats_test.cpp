@@ -27,7 +27,7 @@ std::size_t countOf(const std::string& text, const std::string& piece)
 struct HtmlCase {
     const char* name;
     std::function<MemoryList()> list;
-    bool withTitleRow;
+    TitleRow titleRow;
     const char* golden;
 };
 
@@ -47,13 +47,14 @@ TEST_P(HtmlTableGolden, FileMatches)
 
     TempDir folder;
     const std::string path = folder.file("out.xls").string();
-    ASSERT_TRUE(exporter.writeHtmlTable(path, param.withTitleRow));
+    ASSERT_TRUE(exporter.writeHtmlTable(path, param.titleRow));
     const std::string written = testing::readFileBytes(path);
 
     // Every line, </table> included, ends in CR LF: 2 + rows × (columns + 2), plus the title row's lines.
     const std::size_t columns = static_cast<std::size_t>(list.columnCount());
     const std::size_t rows = static_cast<std::size_t>(list.rowCount());
-    const std::size_t lines = 2 + rows * (columns + 2) + (param.withTitleRow ? columns + 2 : 0);
+    const std::size_t lines =
+        2 + rows * (columns + 2) + (param.titleRow == TitleRow::Included ? columns + 2 : 0);
     EXPECT_EQ(countOf(written, "\r\n"), lines);
     EXPECT_EQ(countOf(written, "\n"), lines) << "a bare LF in the file";
     EXPECT_TRUE(written.ends_with("</table>\r\n"));
@@ -62,16 +63,17 @@ TEST_P(HtmlTableGolden, FileMatches)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, HtmlTableGolden,
-    ::testing::Values(HtmlCase{"TwoByTwoExample", testing::exampleList, false, "example-2x2.xls"},
-                      HtmlCase{"TwoByTwoTitled", testing::exampleList, true, "example-2x2-titled.xls"},
-                      HtmlCase{"ResultsThreeRows", testing::resultsList, false, "results-3rows.xls"},
-                      HtmlCase{"ResultsThreeRowsTitled", testing::resultsList, true,
-                               "results-3rows-titled.xls"},
-                      HtmlCase{"EmptyCells", testing::emptyCellsList, false, "empty-cells.xls"},
-                      HtmlCase{"LeadingBlank", testing::leadingBlankList, false, "leading-blank.xls"},
-                      HtmlCase{"LongCells", testing::longCellList, false, "long-cell.xls"},
-                      HtmlCase{"Markup", testing::markupList, false, "markup.xls"},
-                      HtmlCase{"MarkupTitled", testing::markupList, true, "markup-titled.xls"}),
+    ::testing::Values(
+        HtmlCase{"TwoByTwoExample", testing::exampleList, TitleRow::Omitted, "example-2x2.xls"},
+        HtmlCase{"TwoByTwoTitled", testing::exampleList, TitleRow::Included, "example-2x2-titled.xls"},
+        HtmlCase{"ResultsThreeRows", testing::resultsList, TitleRow::Omitted, "results-3rows.xls"},
+        HtmlCase{"ResultsThreeRowsTitled", testing::resultsList, TitleRow::Included,
+                 "results-3rows-titled.xls"},
+        HtmlCase{"EmptyCells", testing::emptyCellsList, TitleRow::Omitted, "empty-cells.xls"},
+        HtmlCase{"LeadingBlank", testing::leadingBlankList, TitleRow::Omitted, "leading-blank.xls"},
+        HtmlCase{"LongCells", testing::longCellList, TitleRow::Omitted, "long-cell.xls"},
+        HtmlCase{"Markup", testing::markupList, TitleRow::Omitted, "markup.xls"},
+        HtmlCase{"MarkupTitled", testing::markupList, TitleRow::Included, "markup-titled.xls"}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return info.param.name; });
 
 struct TextCase {
@@ -116,7 +118,7 @@ TEST(HtmlTableContent, LongCellsCutToTheCapWithoutSplittingACharacter)
     const MemoryList list = testing::longCellList();
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));
-    const std::string table = exporter.htmlTable(false);
+    const std::string table = exporter.htmlTable(TitleRow::Omitted);
     EXPECT_NE(table.find("<td>" + testing::longAsciiCell().substr(0, 1023) + "</td>\r\n"), std::string::npos);
     // The 512th character would end at byte 1024, so only 511 characters fit.
     EXPECT_NE(table.find("<td>" + testing::longGbkCell().substr(0, 1022) + "</td>\r\n"), std::string::npos);
@@ -128,7 +130,7 @@ TEST(HtmlTableContent, CapCountsTheTextBeforeEscaping)
     const MemoryList list = testing::makeList({"a"}, {{std::string(1022, 'x') + "&y"}});
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));
-    EXPECT_NE(exporter.htmlTable(false).find("<td>" + std::string(1022, 'x') + "&amp;</td>\r\n"),
+    EXPECT_NE(exporter.htmlTable(TitleRow::Omitted).find("<td>" + std::string(1022, 'x') + "&amp;</td>\r\n"),
               std::string::npos);
 }
 
@@ -137,8 +139,8 @@ TEST(HtmlTableContent, TitlesOnlyInTheTitleRow)
     const MemoryList list = testing::resultsList();
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));
-    const std::string plain = exporter.htmlTable(false);
-    const std::string titled = exporter.htmlTable(true);
+    const std::string plain = exporter.htmlTable(TitleRow::Omitted);
+    const std::string titled = exporter.htmlTable(TitleRow::Included);
     std::string titleCells;
     for (const std::string& title : testing::resultsTitles()) {
         EXPECT_EQ(plain.find(title), std::string::npos);

@@ -44,11 +44,11 @@ TEST_P(BindToList, ComparesTheKindByteForByte)
 const std::string kLongKind = std::string(49, 'K') + "tail";
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BindToList,
-                         ::testing::Values(BindCase{"ResultsList", "QTreeWidget", "QTreeWidget", true},
-                                           BindCase{"OtherControl", "QTableWidget", "QTreeWidget", false},
-                                           BindCase{"OtherCase", "qtreewidget", "QTreeWidget", false},
-                                           BindCase{"LongerName", "QTreeWidgetItem", "QTreeWidget", false},
-                                           BindCase{"NoKind", "", "QTreeWidget", false},
+                         ::testing::Values(BindCase{"ResultsList", "ReportList", "ReportList", true},
+                                           BindCase{"OtherControl", "QTableWidget", "ReportList", false},
+                                           BindCase{"OtherCase", "reportlist", "ReportList", false},
+                                           BindCase{"LongerName", "ReportListItem", "ReportList", false},
+                                           BindCase{"NoKind", "", "ReportList", false},
                                            BindCase{"KindReadUpTo49Bytes", kLongKind, kLongKind.substr(0, 49),
                                                     true}),
                          [](const ::testing::TestParamInfo<BindCase>& info) { return info.param.name; });
@@ -166,10 +166,10 @@ TEST_F(WriteHtmlTable, NothingToWriteLeavesTheFileAlone)
         if (attempt.list)
             exporter.bindToList(attempt.list);
         const std::string path = existingFile();
-        EXPECT_FALSE(exporter.writeHtmlTable(path, false));
+        EXPECT_FALSE(exporter.writeHtmlTable(path, TitleRow::Omitted));
         EXPECT_EQ(testing::readFileBytes(path), m_oldContent);
         const std::string fresh = m_folder.file("fresh.xls").string();
-        EXPECT_FALSE(exporter.writeHtmlTable(fresh, true));
+        EXPECT_FALSE(exporter.writeHtmlTable(fresh, TitleRow::Included));
         EXPECT_FALSE(std::filesystem::exists(fresh));
     }
     EXPECT_EQ(filesInFolder(), 1U);
@@ -181,7 +181,7 @@ TEST_F(WriteHtmlTable, ExistingFileReplacedCompletely)
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));
     const std::string path = existingFile();
-    ASSERT_TRUE(exporter.writeHtmlTable(path, false));
+    ASSERT_TRUE(exporter.writeHtmlTable(path, TitleRow::Omitted));
     EXPECT_TRUE(testing::matchesGolden(testing::readFileBytes(path), "example-2x2.xls"));
     EXPECT_EQ(filesInFolder(), 1U);
 }
@@ -195,7 +195,7 @@ TEST_F(WriteHtmlTable, UnwritablePathsFail)
     for (const std::string& path : {std::string(), m_folder.file("missing/out.xls").string(),
                                     regularFile + "/out.xls", m_folder.path().string()}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(exporter.writeHtmlTable(path, false));
+        EXPECT_FALSE(exporter.writeHtmlTable(path, TitleRow::Omitted));
     }
     EXPECT_EQ(testing::readFileBytes(regularFile), m_oldContent);
     EXPECT_EQ(filesInFolder(), 1U);
@@ -210,7 +210,7 @@ TEST_F(WriteHtmlTable, FullDiskLeavesTheOldFileWhole)
     {
         testing::FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.active());
-        EXPECT_FALSE(exporter.writeHtmlTable(path, false));
+        EXPECT_FALSE(exporter.writeHtmlTable(path, TitleRow::Omitted));
     }
     EXPECT_EQ(testing::readFileBytes(path), m_oldContent);
     EXPECT_EQ(filesInFolder(), 1U) << "the temporary file was left behind";

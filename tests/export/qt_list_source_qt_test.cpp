@@ -45,7 +45,7 @@ TEST(QtListSource, ReadsTheTreeAsTheListShowsIt)
     fillResults(tree);
     tree.setHeaderHidden(true);  // the results list hides its header; its titles still count
     const QtListSource source(&tree);
-    EXPECT_EQ(source.kind(), "QTreeWidget");
+    EXPECT_EQ(source.kind(), kResultsListKind);
     EXPECT_EQ(source.rowCount(), 3);
     EXPECT_EQ(source.columnCount(), 5);
     EXPECT_EQ(source.cellText(0, 1), testing::gbk("贵州茅台"));
@@ -65,10 +65,10 @@ TEST(QtListSource, WritersReadTheRealList)
     ASSERT_TRUE(exporter.bindToList(&source)) << "a derived report list keeps its kind: " << source.kind();
 
     testing::TempDir folder;
-    for (const auto& [withTitleRow, golden] :
-         {std::pair{false, "results-3rows.xls"}, std::pair{true, "results-3rows-titled.xls"}}) {
+    for (const auto& [titleRow, golden] : {std::pair{TitleRow::Omitted, "results-3rows.xls"},
+                                           std::pair{TitleRow::Included, "results-3rows-titled.xls"}}) {
         const std::string path = folder.file(golden).string();
-        ASSERT_TRUE(exporter.writeHtmlTable(path, withTitleRow));
+        ASSERT_TRUE(exporter.writeHtmlTable(path, titleRow));
         EXPECT_TRUE(testing::matchesGolden(testing::readFileBytes(path), golden));
     }
 }
@@ -88,7 +88,7 @@ TEST(QtListSource, OtherControlsAreRefused)
         ListViewExporter exporter;
         EXPECT_FALSE(exporter.bindToList(&source));
         const std::string path = folder.file("out.xls").string();
-        EXPECT_FALSE(exporter.writeHtmlTable(path, false));
+        EXPECT_FALSE(exporter.writeHtmlTable(path, TitleRow::Omitted));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::view {
@@ -48,6 +49,15 @@ TEST(ParseAmount, ReadsPlainDecimalsInWholeFen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseAmount(gbk(c.utf8)), (AmountInput{c.fen, AmountError::None})) << c.name;
+}
+
+// Blanks are the program's one blank rule: a pasted amount may bring its line break along.
+TEST(ParseAmount, LineBreaksAndOtherWhiteSpaceAroundAreBlanks)
+{
+    const std::pair<const char*, Fen> cases[] = {{"88.8\r\n", 8880}, {"\n100\f", 10'000}, {"\v0.5\r", 50}};
+    for (const auto& [text, fen] : cases)
+        EXPECT_EQ(parseAmount(text), (AmountInput{fen, AmountError::None})) << text;
+    EXPECT_EQ(parseAmount("12\n345"), (AmountInput{0, AmountError::InvalidCharacter})) << "only around";
 }
 
 TEST(ParseAmount, RefusesEverythingElseWithAReason)

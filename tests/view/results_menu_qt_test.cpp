@@ -8,7 +8,7 @@
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/cell_texts.h"
-#include "view/fund_details.h"
+#include "view/overlap_texts.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/qt_results_display.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "collect/ui_ports.h"
-#include "view/fund_details.h"
+#include "view/menu_rows.h"
 
 #include <QDialog>
 

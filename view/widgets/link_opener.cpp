@@ -4,7 +4,7 @@
 #include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "collect/web_address.h"
-#include "view/fund_details.h"
+#include "view/menu_rows.h"
 #include "view/widgets/shown_row.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
-#include "view/fund_details.h"
+#include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/link_opener.h"

@@ -1,38 +1,12 @@
-// The texts and shades behind the results list's context menu: the funds holding a stock, the copied
-// row, and the cells and headers of the fund overlap matrix. No toolkit here; the widgets only show them.
+// The texts and shades of the fund overlap matrix (the context menu's 基金重合度 window): its cells, their
+// colours, the row headers and the notes under it. No toolkit here; the window only shows them.
 #pragma once
 
 #include "collect/fund_overlap.h"
-#include "collect/fund_scraper.h"
-#include "collect/holding_record.h"
-#include "collect/ui_ports.h"
 
 #include <string>
-#include <vector>
 
 namespace corvelle::view {
-
-// One fund holding a stock, as the 持有基金 dialog lists it.
-struct FundHolder {
-    std::string code;
-    std::string name;      // empty when the fund's page had none
-    std::string ratio;     // the fund's percentage of the stock as the list writes floats, with "%"
-    std::string asOfDate;  // empty when the fund's page had none
-
-    friend bool operator==(const FundHolder&, const FundHolder&) = default;
-};
-
-// The funds behind a record, one per source in analysis order (a fund that lists the stock in two rows
-// appears twice), with name and as-of date from the run's facts of that fund when there are any.
-[[nodiscard]] std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
-                                                  const std::vector<collect::FundInfo>& funds);
-
-// True when a list row showing shown is the record's row: the list then is in step with the table there
-// (a sort reorders the table at once and the list only when its refill arrives).
-[[nodiscard]] bool rowInStep(const collect::HoldingRecord& record, const collect::CellRow& shown);
-
-// The five cell texts joined with TAB, as the 复制 entry puts a row on the clipboard.
-[[nodiscard]] std::string copyText(const collect::CellRow& cells);
 
 // An overlap percentage with two decimals ("4.25", "0.00"), whatever the process locale; "-" for a value
 // that is not a finite number.

@@ -1,6 +1,5 @@
-// The texts behind the results list's context menu: the funds holding a stock, the copied row, and the
-// overlap matrix's cells, shades and headers on a hand-computed case of three funds.
-#include "view/fund_details.h"
+// The overlap matrix's cells, shades and headers, on a hand-computed case of three funds.
+#include "view/overlap_texts.h"
 
 #include "tests/collect/analysis_fixtures.h"
 #include "view/cell_texts.h"
@@ -20,42 +19,6 @@ using collect::FundHolding;
 using collect::FundInfo;
 using collect::FundOutcome;
 using testing::gbk;
-
-TEST(FundHolders, OneEntryPerSourceInAnalysisOrderWithTheFundsFacts)
-{
-    collect::HoldingRecord record{"600519", gbk("贵州茅台"), 11.0F, 4, "/sh600519.html", 1800.5F};
-    // 002264 lists the stock in two rows (two share classes); 999999 is not among the run's facts.
-    record.sources = {{"481010", 5.5F}, {"002264", 4.0F}, {"002264", 1.5F}, {"999999", 0.125F}};
-    const std::vector<FundInfo> funds{
-        {"002264", gbk("华夏乐享"), "2026-06-30", FundOutcome::HoldingsRead, {}},
-        {"481010", gbk("工银中小盘"), "2026-09-30", FundOutcome::HoldingsRead, {}},
-        {"519999", gbk("债券"), "", FundOutcome::NoHoldingsTable, {}},
-    };
-    EXPECT_EQ(fundHolders(record, funds),
-              (std::vector<FundHolder>{{"481010", gbk("工银中小盘"), "5.5%", "2026-09-30"},
-                                       {"002264", gbk("华夏乐享"), "4%", "2026-06-30"},
-                                       {"002264", gbk("华夏乐享"), "1.5%", "2026-06-30"},
-                                       {"999999", "", "0.125%", ""}}));
-    record.sources.clear();
-    EXPECT_TRUE(fundHolders(record, funds).empty());
-}
-
-TEST(RowInStep, TheRowMustShowTheRecordsOwnCells)
-{
-    const collect::HoldingRecord record{"600519", gbk("贵州茅台"), 12.75F, 3, "/sh600519.html", 1800.5F};
-    collect::CellRow shown = cellTexts(record);
-    EXPECT_TRUE(rowInStep(record, shown));
-    shown[4] = "2";  // the same stock, but the list still shows an older table
-    EXPECT_FALSE(rowInStep(record, shown));
-    EXPECT_FALSE(rowInStep(record, {"600036", gbk("招商银行"), "35.12", "2.5", "1"}));
-}
-
-TEST(CopyText, FiveCellsWithATabBetweenEach)
-{
-    EXPECT_EQ(copyText({"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"}),
-              "600519\t" + gbk("贵州茅台") + "\t1800.5\t12.75\t3");
-    EXPECT_EQ(copyText({"", "", "0", "4.1", "1"}), "\t\t0\t4.1\t1") << "empty cells keep their place";
-}
 
 struct OverlapTextCase {
     const char* name;

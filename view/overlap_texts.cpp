@@ -1,9 +1,8 @@
-// The funds holding a stock, the copied row, and the overlap matrix's texts and shades.
-#include "view/fund_details.h"
+// The overlap matrix's texts and shades.
+#include "view/overlap_texts.h"
 
 #include "app/bgr_colour.h"
 #include "collect/charset.h"
-#include "view/cell_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -24,41 +23,6 @@ constexpr std::array<double, 3> kDarkest{8.0, 48.0, 107.0};
 constexpr double kLightTextFrom = 0.55;
 
 }  // namespace
-
-std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
-                                    const std::vector<collect::FundInfo>& funds)
-{
-    std::vector<FundHolder> holders;
-    holders.reserve(record.sources.size());
-    for (const collect::FundShare& share : record.sources) {
-        FundHolder holder{share.fundCode, {}, floatToText(share.ratio) + '%', {}};
-        const auto fund = std::find_if(funds.begin(), funds.end(), [&share](const collect::FundInfo& info) {
-            return info.code == share.fundCode;
-        });
-        if (fund != funds.end()) {
-            holder.name = fund->name;
-            holder.asOfDate = fund->asOfDate;
-        }
-        holders.push_back(std::move(holder));
-    }
-    return holders;
-}
-
-bool rowInStep(const collect::HoldingRecord& record, const collect::CellRow& shown)
-{
-    return cellTexts(record) == shown;
-}
-
-std::string copyText(const collect::CellRow& cells)
-{
-    std::string text;
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        if (column > 0)
-            text += '\t';
-        text += cells[column];
-    }
-    return text;
-}
 
 std::string overlapText(double value)
 {
