@@ -9,6 +9,8 @@ namespace corvelle::app {
 struct WriteOutcome {
     bool ok = false;
     std::string error;  // what failed, with the system's reason; empty on success
+
+    explicit operator bool() const { return ok; }
 };
 
 // Replaces path's content with bytes. On failure the temporary file is removed and any old file at

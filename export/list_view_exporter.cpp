@@ -129,12 +129,12 @@ std::string ListViewExporter::htmlTable(bool withTitleRow) const
     return out;
 }
 
-bool ListViewExporter::writeHtmlTable(const std::string& path, bool withTitleRow) const
+app::WriteOutcome ListViewExporter::writeHtmlTable(const std::string& path, bool withTitleRow) const
 {
     const std::string table = htmlTable(withTitleRow);
     if (table.empty())
-        return false;
-    return app::replaceFileContent(path, table).ok;
+        return {false, "nothing to write"};
+    return app::replaceFileContent(path, table);
 }
 
 }  // namespace corvelle::exporting

@@ -2,6 +2,7 @@
 // programs open as a worksheet.
 #pragma once
 
+#include "app/atomic_write.h"
 #include "export/list_source.h"
 
 #include <string>
@@ -44,9 +45,9 @@ public:
     // is bound). All cells are read in one go.
     [[nodiscard]] std::string htmlTable(bool withTitleRow) const;
 
-    // Writes htmlTable to path through a temporary file renamed over it; false when there is nothing
-    // to write or any step fails, and then an existing file at path keeps its content.
-    [[nodiscard]] bool writeHtmlTable(const std::string& path, bool withTitleRow) const;
+    // Writes htmlTable to path through a temporary file renamed over it; not ok, with what failed, when
+    // there is nothing to write or any step fails, and then an existing file at path keeps its content.
+    [[nodiscard]] app::WriteOutcome writeHtmlTable(const std::string& path, bool withTitleRow) const;
 
 private:
     const ListSource* m_list = nullptr;

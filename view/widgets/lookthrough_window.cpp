@@ -2,9 +2,9 @@
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/widgets/main_window.h"
 #include "app/settings_file.h"
 #include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
 
@@ -364,8 +364,8 @@ bool LookThroughWindow::saveChanges()
 void LookThroughWindow::closeEvent(QCloseEvent* event)
 {
     m_saveTimer->stop();
-    if (!saveChanges())
-        app::showMessage(app::toGbk(m_saveFailure->text()));
+    if (!saveChanges() && m_services.showMessage)
+        m_services.showMessage(app::toGbk(m_saveFailure->text()), {});
     event->accept();
 }
 
