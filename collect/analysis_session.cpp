@@ -14,9 +14,9 @@
 namespace corvelle::collect {
 
 AnalysisSession::AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display,
-                                 ServiceAddresses addresses, FetchLimits limits)
+                                 ServiceAddresses addresses, FetchLimits limits, unsigned int sortSeed)
     : m_dispatcher(dispatcher), m_channel(std::make_shared<DisplayChannel>(display)),
-      m_addresses(std::move(addresses)), m_limits(std::move(limits))
+      m_addresses(std::move(addresses)), m_limits(std::move(limits)), m_sortRandom(sortSeed)
 {
 }
 
@@ -52,13 +52,13 @@ bool AnalysisSession::sortAndShow(SortKey key)
         const int last = static_cast<int>(m_table.size());
         switch (key) {
         case SortKey::RepeatCount:
-            view::sortByRepeatCount(m_table, 1, last);
+            view::sortByRepeatCount(m_table, 1, last, m_sortRandom);
             break;
         case SortKey::Price:
-            view::sortByPrice(m_table, 1, last);
+            view::sortByPrice(m_table, 1, last, m_sortRandom);
             break;
         case SortKey::Ratio:
-            view::sortByRatio(m_table, 1, last);
+            view::sortByRatio(m_table, 1, last, m_sortRandom);
             break;
         }
     }
@@ -189,7 +189,7 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     std::vector<ShownRow> rows;
     {
         const std::lock_guard lock(m_tableMutex);
-        view::sortByRepeatCount(m_table, 1, static_cast<int>(m_table.size()));
+        view::sortByRepeatCount(m_table, 1, static_cast<int>(m_table.size()), m_sortRandom);
         generation = nextGenerationLocked();
         rows = cellSnapshotLocked();
         // From here on sorts and refills are taken again; any of them supersedes this refill.

@@ -6,6 +6,7 @@
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
 #include "collect/http_client.h"
+#include "collect/random_source.h"
 #include "collect/ui_ports.h"
 
 #include <atomic>
@@ -27,8 +28,10 @@ enum class SortKey { RepeatCount, Price, Ratio };
 class AnalysisSession {
 public:
     // limits.reachableRanges unset: each run computes them from the addresses (see rangesOfServices).
+    // sortSeed starts the generator the sorts draw their pivots from; records with equal keys end in
+    // an order that follows from it.
     AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, ServiceAddresses addresses,
-                    FetchLimits limits = {});
+                    FetchLimits limits = {}, unsigned int sortSeed = std::mt19937::default_seed);
     // Stops a run in progress (the transfer under way is aborted) and joins every worker.
     ~AnalysisSession();
     AnalysisSession(const AnalysisSession&) = delete;
@@ -122,6 +125,7 @@ private:
     std::vector<FundInfo> m_lastRunFunds;  // guarded by m_tableMutex; the run that made m_table
     std::uint64_t m_refillGeneration = 0;  // guarded by m_tableMutex; taken with each snapshot
     std::atomic<bool> m_running{false};    // changed only under m_tableMutex
+    RandomSource m_sortRandom;             // drawn from by the sorts, which run under m_tableMutex
 
     // Lock order: m_tableMutex, then m_workersMutex; never the other way.
 

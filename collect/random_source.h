@@ -1,12 +1,25 @@
-// The program's one pseudo-random generator: seeded once, drawn from by the column sorts on any thread.
+// A pseudo-random generator the column sorts draw their pivots from; its owner seeds it.
 #pragma once
+
+#include <mutex>
+#include <random>
 
 namespace corvelle::collect {
 
-// Restarts the generator from seed. The main window seeds it from the clock when it is created.
-void seedRandom(unsigned int seed);
+// Seeded once by its owner; draws are guarded, so sorts on several threads may share one generator.
+class RandomSource {
+public:
+    explicit RandomSource(unsigned int seed = std::mt19937::default_seed) : m_engine(seed) {}
+    RandomSource(const RandomSource&) = delete;
+    RandomSource& operator=(const RandomSource&) = delete;
 
-// A pseudo-random integer drawn uniformly from the closed range [a, b]; the ends may come in either order.
-[[nodiscard]] int drawBetween(int a, int b);
+    // A pseudo-random integer drawn uniformly from the closed range [a, b]; the ends may come in either
+    // order.
+    [[nodiscard]] int drawBetween(int a, int b);
+
+private:
+    std::mutex m_mutex;
+    std::mt19937 m_engine;  // guarded by m_mutex
+};
 
 }  // namespace corvelle::collect

@@ -119,12 +119,12 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
     return out;
 }
 
-bool ListViewExporter::writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const
+platform::WriteOutcome ListViewExporter::writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const
 {
     const std::string table = htmlTable(titleRow);
     if (table.empty())
-        return false;
-    return platform::replaceFileContent(path, table).ok;
+        return {false, "nothing to write"};
+    return platform::replaceFileContent(path, table);
 }
 
 }  // namespace corvelle::exporting

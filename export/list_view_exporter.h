@@ -3,6 +3,7 @@
 #pragma once
 
 #include "export/list_source.h"
+#include "platform/files.h"
 
 #include <filesystem>
 #include <string>
@@ -47,9 +48,9 @@ public:
     // is bound). All cells are read in one go.
     [[nodiscard]] std::string htmlTable(TitleRow titleRow) const;
 
-    // Writes htmlTable to path through a temporary file renamed over it; false when there is nothing
-    // to write or any step fails, and then an existing file at path keeps its content.
-    [[nodiscard]] bool writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const;
+    // Writes htmlTable to path through a temporary file renamed over it; not ok, with what failed, when
+    // there is nothing to write or any step fails, and then an existing file at path keeps its content.
+    [[nodiscard]] platform::WriteOutcome writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const;
 
 private:
     const ListSource* m_list = nullptr;

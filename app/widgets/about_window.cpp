@@ -31,25 +31,6 @@ constexpr int kInstructionPixels = 16;
 constexpr int kLinkPixels = 16;
 constexpr int kContactPixels = 19;
 
-struct TuneState {
-    bool flag = false;
-    std::unique_ptr<TunePlayer> player;
-};
-
-TuneState& tuneState()
-{
-    static TuneState state;
-    return state;
-}
-
-TunePlayer& tunePlayer()
-{
-    std::unique_ptr<TunePlayer>& player = tuneState().player;
-    if (!player)
-        player = std::make_unique<FluidSynthTunePlayer>();
-    return *player;
-}
-
 QByteArray resourceBytes(const char* path)
 {
     QFile file(QString::fromLatin1(path));
@@ -75,18 +56,6 @@ std::string fileAddress(const std::filesystem::path& path)
     return url.toEncoded().toStdString();
 }
 
-// The links open through here. The program's own pages are local files, which openWebAddress refuses
-// on purpose (it also serves links taken from web pages), so they go to the desktop directly.
-void openAboutLink(std::string_view link)
-{
-    std::string address = aboutLinkAddress(link);
-    if (collect::isWebAddress(address)) {
-        openWebAddress(address);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(address)));
-}
-
 ClickLabel* addLabel(QWidget* window, const char* layoutName, const QRect& geometry, const QFont& font)
 {
     auto* label = new ClickLabel(window);  // owned by the window
@@ -97,7 +66,7 @@ ClickLabel* addLabel(QWidget* window, const char* layoutName, const QRect& geome
 }
 
 ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geometry, const QString& caption,
-                    std::string_view link)
+                    std::string_view link, const std::function<void(const std::string&)>& openAddress)
 {
     QFont font = layoutFont(kLinkPixels, true);
     font.setUnderline(true);
@@ -108,13 +77,17 @@ ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geomet
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTip(QString::fromStdString(aboutLinkAddress(link)));
     setTextColour(label, kLinkBlue);
-    QObject::connect(label, &ClickLabel::released, label, [link] { openAboutLink(link); });
+    QObject::connect(label, &ClickLabel::released, label, [link, openAddress] {
+        if (openAddress)
+            openAddress(aboutLinkAddress(link));
+    });
     return label;
 }
 
 }  // namespace
 
-AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner)
+AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
+    : QDialog(owner), m_services(std::move(services))
 {
     setWindowTitle(QString::fromUtf8("关于"));
     setWindowModality(Qt::ApplicationModal);
@@ -127,12 +100,15 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner)
     instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundColour(instructions, kOrange);
     setTextColour(instructions, kBlack);
-    connect(instructions, &ClickLabel::doubleClicked, this, [] { stopTune(); });
+    connect(instructions, &ClickLabel::doubleClicked, this, [this] { m_services.tune.stopTune(); });
 
-    addLink(this, "超级链接框3", {435, 23, 120, 32}, QString::fromUtf8("捐助"), kDonateLink);
+    addLink(this, "超级链接框3", {435, 23, 120, 32}, QString::fromUtf8("捐助"), kDonateLink,
+            m_services.openAddress);
     addLink(this, "超级链接框2", {579, 23, 120, 32},
-            QString::fromUtf8(kBlogCaption.data(), static_cast<qsizetype>(kBlogCaption.size())), kBlogLink);
-    addLink(this, "超级链接框1", {715, 23, 120, 32}, QString::fromUtf8("软件更新"), kUpdatesLink);
+            QString::fromUtf8(kBlogCaption.data(), static_cast<qsizetype>(kBlogCaption.size())), kBlogLink,
+            m_services.openAddress);
+    addLink(this, "超级链接框1", {715, 23, 120, 32}, QString::fromUtf8("软件更新"), kUpdatesLink,
+            m_services.openAddress);
 
     // The donation picture keeps its proportions in a box made to them, so stretching does not distort.
     auto* donate = new QLabel(this);  // owned by the window
@@ -145,7 +121,7 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner)
     badge->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     badge->setPixmap(resourcePicture(kBadgePictureResource));
     badge->setCursor(Qt::PointingHandCursor);
-    connect(badge, &ClickLabel::pressed, this, [] { startTune(); });
+    connect(badge, &ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
 
     ClickLabel* contact = addLabel(this, "标签_2", {640, 296, 195, 49}, layoutFont(kContactPixels));
     setControlText(contact, contactLine());
@@ -156,50 +132,22 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner)
 
 AboutWindow::~AboutWindow()
 {
-    aboutClosing();
+    m_services.tune.aboutClosing();
 }
 
-void openAbout(QWidget* owner)
+void openAbout(QWidget* owner, const AboutServices& services)
 {
-    AboutWindow window(owner);
+    AboutWindow window(services, owner);
     window.exec();
 }
 
-void startTune()
+void openAboutAddress(const std::string& address)
 {
-    TuneState& state = tuneState();
-    if (state.flag)
+    if (collect::isWebAddress(address)) {
+        openWebAddress(address);
         return;
-    tunePlayer().play(aboutTune());
-    state.flag = true;
-}
-
-void stopTune()
-{
-    tunePlayer().stop();
-}
-
-void aboutClosing()
-{
-    tunePlayer().stop();
-    tuneState().flag = false;
-}
-
-bool stopTuneBeforeExit(int timeoutMs)
-{
-    // Never makes a player just to stop it: without a tune there is nothing to wait for.
-    const std::unique_ptr<TunePlayer>& player = tuneState().player;
-    return !player || player->stopAndWait(timeoutMs);
-}
-
-bool tuneFlag()
-{
-    return tuneState().flag;
-}
-
-void setTunePlayer(std::unique_ptr<TunePlayer> player)
-{
-    tuneState().player = std::move(player);
+    }
+    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(address)));
 }
 
 const std::string& aboutTune()

@@ -1,15 +1,11 @@
-// Program start, the window's life-cycle handlers and the exit routine.
+// Program start, wiring and the ordered shutdown.
 #include "app/widgets/program.h"
 
 #include "app/settings_file.h"
 #include "app/widgets/about_window.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/random_source.h"
-#include "export/widgets/export_command.h"
-#include "view/widgets/results_view_wiring.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -21,7 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <utility>
 
 namespace corvelle::app {
 
@@ -30,49 +26,31 @@ namespace {
 // How long exit waits for the tune to close its sound device.
 constexpr int kTuneExitGraceMs = 2000;
 
-// What lives from start to exit: the theme and the results side, which owns the result table, its lock
-// and every worker thread.
-struct Globals {
-    std::unique_ptr<ThemeState> theme = std::make_unique<ThemeState>();
-    std::unique_ptr<view::ResultsView> results;
-};
-
-// Ties the window's labels and list to their handlers. Everything connected here to aboutToClose runs
-// before the theme is saved: the results side stops a run and joins its workers there.
-void connectHandlers(MainWindow& window, Globals& globals, const collect::ServiceAddresses& addresses)
-{
-    // The look-through window is handed where the settings live, the theme in force and the clipboard.
-    view::LookThroughServices lookThrough{[] { return settingsFilePath(); },
-                                          [&theme = *globals.theme] { return theme.number; },
-                                          QGuiApplication::clipboard()};
-    globals.results = std::make_unique<view::ResultsView>(window, addresses, collect::FetchLimits{},
-                                                          std::move(lookThrough));
-    connectThemeLabel(window, *globals.theme);
-
-    collect::AnalysisSession& session = globals.results->session();
-    QObject::connect(window.exportLabel(), &ClickLabel::pressed, &window, [&window, &session] {
-        exporting::exportResults(&window, window.resultsList(), [&session] { return session.tableSize(); });
-    });
-    QObject::connect(window.aboutLabel(), &ClickLabel::pressed, &window, [&window] { openAbout(&window); });
-}
-
-// Milliseconds since the system started, as the sorts' pivots want a seed that differs per start.
-unsigned int tickCount()
+// Milliseconds on the steady clock: a seed for the sorts' pivots that differs from one start to the next.
+unsigned int sortSeedFromClock()
 {
     auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<unsigned int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
-// The exit routine: frees the theme counter, then the result table with the rest of the results side
-// (its workers were joined when the window closed).
-void exitRoutine(Globals& globals)
-{
-    globals.theme.reset();
-    globals.results.reset();
-}
-
 }  // namespace
+
+ProgramServices desktopServices()
+{
+    ProgramServices services;
+    services.showMessage = [](const std::string& text, const std::string& detail) {
+        showMessage(text, detail);
+    };
+    services.openWebAddress = openWebAddress;
+    services.openAboutAddress = openAboutAddress;
+    services.clock = exporting::currentLocalDateTime;
+    services.saveDialog = exporting::runQtSaveDialog;
+    services.makeTunePlayer = AboutTune::defaultPlayer();
+    services.clipboard = QGuiApplication::clipboard();
+    services.sortSeed = sortSeedFromClock();
+    return services;
+}
 
 bool loadQtTranslation(QTranslator& translator, const QLocale& systemLocale)
 {
@@ -83,20 +61,61 @@ bool loadQtTranslation(QTranslator& translator, const QLocale& systemLocale)
     return translator.load(QStringLiteral("qtbase_zh_CN"), folder);
 }
 
-void windowCreated(MainWindow& window, ThemeState& theme)
+void prepareWindow(MainWindow& window, ThemeState& theme)
 {
     setControlText(window.codeBox(), std::string());
     deleteAllRows(window.resultsList());
     setControlText(window.progressLabel(), std::string());
-    collect::seedRandom(tickCount());
     theme.number = readSavedTheme(settingsFilePath());
     theme.counter.set(3, theme.number);  // a refused value leaves the counter as it was; ★ then gives 1
     applyTheme(window, theme.number);
 }
 
-void windowClosing(const ThemeState& theme)
+void saveThemeSetting(const ThemeState& theme)
 {
     saveTheme(settingsFilePath(), theme.number);
+}
+
+Program::Program(ProgramServices services)
+    : m_services(std::move(services)), m_tune(m_services.makeTunePlayer)
+{
+    // The web addresses are read once, at start; the theme is read as the window is prepared.
+    const collect::ServiceAddresses addresses = readServiceAddresses(settingsFilePath());
+    prepareWindow(m_window, m_theme);
+
+    // The look-through window is handed where the settings live, the theme in force, the clipboard and
+    // the message box.
+    view::ResultsServices results{m_services.openWebAddress,
+                                  view::LookThroughServices{[] { return settingsFilePath(); },
+                                                            [this] { return m_theme.number; },
+                                                            m_services.clipboard, m_services.showMessage},
+                                  m_services.sortSeed};
+    m_results = std::make_unique<view::ResultsController>(m_window, addresses, collect::FetchLimits{},
+                                                          std::move(results));
+    connectThemeLabel(m_window, m_theme);
+
+    const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
+                                                   m_services.showMessage};
+    QObject::connect(m_window.exportLabel(), &ClickLabel::pressed, &m_window, [this, exportServices] {
+        collect::AnalysisSession& session = m_results->session();
+        exporting::exportResults(
+            &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
+    });
+    QObject::connect(m_window.aboutLabel(), &ClickLabel::pressed, &m_window, [this] {
+        openAbout(&m_window, {m_tune, m_services.openAboutAddress});
+    });
+
+    // The one handler of the window's closing: the order of the shutdown is written out there.
+    QObject::connect(&m_window, &MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
+}
+
+void Program::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_results->shutdown();
+    saveThemeSetting(m_theme);
 }
 
 int runProgram(int argc, char** argv)
@@ -109,23 +128,17 @@ int runProgram(int argc, char** argv)
     if (loadQtTranslation(qtTranslator, QLocale::system()))
         QApplication::installTranslator(&qtTranslator);
 
-    Globals globals;
-    // The web addresses are read once, at start; the theme is read when the window is created.
-    const collect::ServiceAddresses addresses = readServiceAddresses(settingsFilePath());
-    {
-        MainWindow window;
-        windowCreated(window, *globals.theme);
-        connectHandlers(window, globals, addresses);
-        QObject::connect(&window, &MainWindow::aboutToClose, &window,
-                         [&globals] { windowClosing(*globals.theme); });
-        window.show();
-        QApplication::exec();
-    }
-    exitRoutine(globals);
-    // The settings are written; only the tune may still be busy closing its sound device. A thread left
-    // inside FluidSynth while exit unloads the libraries under it could crash the program on its way out,
-    // so after the grace period the process ends at once, without running the remaining destructors.
-    if (!stopTuneBeforeExit(kTuneExitGraceMs)) {
+    Program program(desktopServices());
+    program.window().show();
+    QApplication::exec();
+    // Closing the window shut the program down; a loop that ended otherwise does it here.
+    program.shutDown();
+
+    // The settings are written and the workers joined; only the tune may still be busy closing its sound
+    // device. A thread left inside FluidSynth while exit unloads the libraries under it could crash the
+    // program on its way out, so after the grace period the process ends at once, without running the
+    // remaining destructors.
+    if (!program.stopTuneBeforeExit(kTuneExitGraceMs)) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

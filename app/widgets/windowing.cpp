@@ -16,26 +16,12 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <utility>
-
 namespace corvelle::app {
 
 namespace {
 
 // The report list keeps its text background here, so rows appended later get it too.
 constexpr char kTextBackgroundProperty[] = "corvelleTextBackground";
-
-std::function<void(const std::string&)>& messageBoxHandler()
-{
-    static std::function<void(const std::string&)> handler;
-    return handler;
-}
-
-std::function<void(const std::string&)>& webAddressHandler()
-{
-    static std::function<void(const std::string&)> handler;
-    return handler;
-}
 
 QTreeWidgetItem* itemAt(const QTreeWidget* list, int row, int column)
 {
@@ -180,37 +166,26 @@ void setTextBackgroundColour(QTreeWidget* list, unsigned int bgr)
         paintTextBackground(list->topLevelItem(row), brush, list->columnCount());
 }
 
-void showMessage(const std::string& gbkText)
+void showMessage(const std::string& gbkText, const std::string& gbkDetail)
 {
-    if (messageBoxHandler()) {
-        messageBoxHandler()(gbkText);
-        return;
-    }
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("信息："), toQString(gbkText), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (!gbkDetail.empty()) {
+        box.setInformativeText(toQString(gbkDetail));
+        // Qt reads an informative text as markup when it looks like some; a detail (a file name, the
+        // system's words) is shown as it is.
+        for (QLabel* label : box.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
-void setMessageBoxHandler(std::function<void(const std::string& gbkText)> handler)
-{
-    messageBoxHandler() = std::move(handler);
-}
-
 void openWebAddress(const std::string& address)
 {
-    if (webAddressHandler()) {
-        webAddressHandler()(address);
-        return;
-    }
     // Whatever the caller checked, the browser is never handed anything but a web address.
     if (collect::isWebAddress(address))
         QDesktopServices::openUrl(QUrl(toQString(address)));
-}
-
-void setWebAddressHandler(std::function<void(const std::string& address)> handler)
-{
-    webAddressHandler() = std::move(handler);
 }
 
 }  // namespace corvelle::app

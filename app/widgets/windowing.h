@@ -45,13 +45,16 @@ void setTextColour(QWidget* widget, unsigned int bgr);
 // The report list's background behind item texts.
 void setTextBackgroundColour(QTreeWidget* list, unsigned int bgr);
 
-// The program's message box: caption "信息：", one OK button, modal; returns when closed. Tests may
-// replace what it shows with setMessageBoxHandler (an empty function restores the real box).
-void showMessage(const std::string& gbkText);
-void setMessageBoxHandler(std::function<void(const std::string& gbkText)> handler);
+// The program's message box: caption "信息：", one OK button, modal; returns when closed. A detail that
+// is not empty shows in smaller type below the text.
+void showMessage(const std::string& gbkText, const std::string& gbkDetail = {});
 
 // Opens an address with the system's default handler; the result is not examined.
 void openWebAddress(const std::string& address);
-void setWebAddressHandler(std::function<void(const std::string& address)> handler);
+
+// The message box and the browser as the classes that use them receive them: the program hands in the
+// two functions above, tests hand in fakes. An empty one shows or opens nothing.
+using MessageBoxService = std::function<void(const std::string& gbkText, const std::string& gbkDetail)>;
+using WebAddressOpener = std::function<void(const std::string& address)>;
 
 }  // namespace corvelle::app

@@ -40,18 +40,6 @@ const ExportTexts& texts()
 
 constexpr std::string_view kDefaultNameSuffix = ".Marlune";
 
-std::function<LocalDateTime()>& exportClock()
-{
-    static std::function<LocalDateTime()> current;
-    return current;
-}
-
-SaveDialogFunction& dialogFunction()
-{
-    static SaveDialogFunction current;
-    return current;
-}
-
 // Paths travel as UTF-8 on every platform: QFile::encodeName would give the ANSI code page on Windows
 // (GBK on a Chinese system), which loses every character outside it.
 std::string toFileSystem(const QString& path)
@@ -79,18 +67,19 @@ bool listIncomplete(int rows, const std::function<std::size_t()>& tableSize)
     return rows <= 0 || static_cast<std::size_t>(rows) < records;
 }
 
+// The operating system's words for what failed, as GBK for the message box.
+std::string systemTextToGbk(const std::string& text)
+{
+    return app::toGbk(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void tell(const ExportServices& services, const std::string& gbkText, const std::string& gbkDetail = {})
+{
+    if (services.showMessage)
+        services.showMessage(gbkText, gbkDetail);
+}
+
 }  // namespace
-
-std::string dateTimeStamp()
-{
-    const auto& current = exportClock();
-    return exporting::dateTimeStamp(current ? current() : currentLocalDateTime());
-}
-
-void setExportClock(std::function<LocalDateTime()> clockFunction)
-{
-    exportClock() = std::move(clockFunction);
-}
 
 SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
 {
@@ -127,14 +116,10 @@ SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
     return {toFileSystem(files.first()), selectedFilter};
 }
 
-void setSaveDialogFunction(SaveDialogFunction dialog)
-{
-    dialogFunction() = std::move(dialog);
-}
-
-std::string askSaveFileName(QWidget* owner, const std::string& initialDirectory,
-                            const std::optional<std::string>& title, const std::string& defaultName,
-                            const std::optional<std::string>& filters, int filterIndex, bool keepDirectory)
+std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
+                            const std::string& initialDirectory, const std::optional<std::string>& title,
+                            const std::string& defaultName, const std::optional<std::string>& filters,
+                            int filterIndex, bool keepDirectory)
 {
     const std::string workingDirectory = app::currentDirectory();
 
@@ -148,8 +133,7 @@ std::string askSaveFileName(QWidget* owner, const std::string& initialDirectory,
     if (static_cast<std::size_t>(request.filterIndex) > request.filters.size())
         request.filterIndex = 1;
 
-    const SaveDialogFunction& dialog = dialogFunction();
-    const SaveDialogAnswer answer = dialog ? dialog(request) : runQtSaveDialog(request);
+    const SaveDialogAnswer answer = dialog ? dialog(request) : SaveDialogAnswer{};
 
     // The settings file is looked up in the working directory, so a dialog that wandered must not move it.
     if (!keepDirectory && !workingDirectory.empty())
@@ -158,7 +142,8 @@ std::string askSaveFileName(QWidget* owner, const std::string& initialDirectory,
     return withChosenExtension(answer.path, request.filters, answer.selectedFilter);
 }
 
-void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize)
+void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,
+                   const ExportServices& services)
 {
     ListViewExporter sheetWriter;
     const QtListSource list(resultsList);
@@ -167,15 +152,16 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     if (rows == 0)
         return;
     if (listIncomplete(rows, tableSize)) {
-        app::showMessage(texts().listIncomplete);
+        tell(services, texts().listIncomplete);
         return;
     }
 
     const std::string directory =
         app::withTrailingSeparator(toFileSystem(QCoreApplication::applicationDirPath()));
-    const std::string defaultName = dateTimeStamp() + std::string(kDefaultNameSuffix);
-    const std::string path =
-        askSaveFileName(owner, directory, std::nullopt, defaultName, texts().exportFilters, 1);
+    const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
+    const std::string defaultName = dateTimeStamp(now) + std::string(kDefaultNameSuffix);
+    const std::string path = askSaveFileName(services.saveDialog, owner, directory, std::nullopt, defaultName,
+                                             texts().exportFilters, 1);
 
     const std::string extension = extensionOfName(fileNameOfPath(path));
     // The dialog keeps a name typed as "报告.TXT"; refusing it here would write nothing and say nothing.
@@ -188,20 +174,21 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     // complete list. Each writer then reads every cell in one go on this thread, where no row can
     // arrive, so the file holds one consistent list.
     if (listIncomplete(list.rowCount(), tableSize)) {
-        app::showMessage(texts().listIncomplete);
+        tell(services, texts().listIncomplete);
         return;
     }
 
     const std::filesystem::path target = platform::pathFromUtf8(path);
     if (asText) {
-        if (!platform::replaceFileContent(target, listToText(list)).ok)
-            app::showMessage(texts().textFailed);
+        if (const platform::WriteOutcome written = platform::replaceFileContent(target, listToText(list));
+            !written.ok)
+            tell(services, texts().textFailed, systemTextToGbk(written.error));
         return;
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
-    if (!sheetWriter.writeHtmlTable(target, TitleRow::Omitted))
-        app::showMessage(texts().sheetFailed);
+    if (const platform::WriteOutcome written = sheetWriter.writeHtmlTable(target, TitleRow::Omitted); !written.ok)
+        tell(services, texts().sheetFailed, systemTextToGbk(written.error));
 }
 
 }  // namespace corvelle::exporting

@@ -47,14 +47,9 @@ private:
 
 class TuneFlag : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setTunePlayer(std::make_unique<RecordingPlayer>(m_log));
-        ASSERT_FALSE(tuneFlag()) << "a window of an earlier test is still open";
-    }
-    void TearDown() override { setTunePlayer(nullptr); }
-
     std::shared_ptr<PlayerLog> m_log = std::make_shared<PlayerLog>();
+    AboutTune m_tune{[log = m_log] { return std::make_unique<RecordingPlayer>(log); }};
+    AboutServices m_services{m_tune, {}};
 };
 
 QLabel* control(QWidget& window, const char* layoutName)
@@ -70,11 +65,11 @@ void pressBadge(QWidget& window)
 
 TEST_F(TuneFlag, FirstPressStartsTheTuneOnceAndLaterPressesDoNothing)
 {
-    AboutWindow window;
+    AboutWindow window(m_services);
     window.show();
-    EXPECT_FALSE(tuneFlag());
+    EXPECT_FALSE(m_tune.tuneFlag());
     pressBadge(window);
-    EXPECT_TRUE(tuneFlag());
+    EXPECT_TRUE(m_tune.tuneFlag());
     EXPECT_EQ(m_log->plays, 1);
     EXPECT_EQ(m_log->lastTune, aboutTune()) << "the embedded file goes to the player unchanged";
     EXPECT_EQ(m_log->lastTune.size(), 3952U);
@@ -84,7 +79,7 @@ TEST_F(TuneFlag, FirstPressStartsTheTuneOnceAndLaterPressesDoNothing)
 
     QTest::mouseDClick(control(window, "标签_说明"), Qt::LeftButton);
     EXPECT_EQ(m_log->stops, 1) << "a double-click on the instructions stops the tune";
-    EXPECT_TRUE(tuneFlag()) << "stopping leaves the flag set";
+    EXPECT_TRUE(m_tune.tuneFlag()) << "stopping leaves the flag set";
 
     pressBadge(window);  // after the stop
     EXPECT_EQ(m_log->plays, 1);
@@ -93,29 +88,29 @@ TEST_F(TuneFlag, FirstPressStartsTheTuneOnceAndLaterPressesDoNothing)
 
 TEST_F(TuneFlag, ClicksElsewhereNeitherStartNorStop)
 {
-    AboutWindow window;
+    AboutWindow window(m_services);
     window.show();
     QTest::mouseClick(control(window, "标签_说明"), Qt::LeftButton);  // a single press on the instructions
     QTest::mouseClick(control(window, "图片框1"), Qt::LeftButton);
     QTest::mouseDClick(control(window, "标签_2"), Qt::LeftButton);
     QTest::mouseClick(control(window, "图片框2"), Qt::RightButton);
     EXPECT_EQ(m_log->calls, "");
-    EXPECT_FALSE(tuneFlag());
+    EXPECT_FALSE(m_tune.tuneFlag());
 }
 
 TEST_F(TuneFlag, StoppingWhenNothingPlaysIsHarmless)
 {
-    AboutWindow window;
+    AboutWindow window(m_services);
     QTest::mouseDClick(control(window, "标签_说明"), Qt::LeftButton);
     EXPECT_EQ(m_log->calls, "s");
-    EXPECT_FALSE(tuneFlag()) << "a stop does not count as a start";
+    EXPECT_FALSE(m_tune.tuneFlag()) << "a stop does not count as a start";
     pressBadge(window);
     EXPECT_EQ(m_log->calls, "sp");
 }
 
 TEST_F(TuneFlag, ClosingStopsAndTheNextOpeningMayStartOnceMore)
 {
-    auto openAndPress = [](int presses) {
+    auto openAndPress = [this](int presses) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             QWidget* about = QApplication::activeModalWidget();
@@ -125,34 +120,34 @@ TEST_F(TuneFlag, ClosingStopsAndTheNextOpeningMayStartOnceMore)
                 pressBadge(*about);
             about->close();
         });
-        openAbout(nullptr);
+        openAbout(nullptr, m_services);
         EXPECT_TRUE(ran);
     };
 
     openAndPress(2);
     EXPECT_EQ(m_log->calls, "ps") << "one start, then the closing window stops it";
-    EXPECT_FALSE(tuneFlag()) << "closing clears the flag";
+    EXPECT_FALSE(m_tune.tuneFlag()) << "closing clears the flag";
 
     openAndPress(1);
     EXPECT_EQ(m_log->calls, "psps") << "the next opening plays the tune again";
 
     openAndPress(0);
     EXPECT_EQ(m_log->calls, "pspss") << "closing stops even when nothing was started";
-    EXPECT_FALSE(tuneFlag());
+    EXPECT_FALSE(m_tune.tuneFlag());
 }
 
 TEST_F(TuneFlag, HandlersFollowTheFlagWithoutAWindow)
 {
-    startTune();
-    startTune();
-    stopTune();
-    startTune();
+    m_tune.startTune();
+    m_tune.startTune();
+    m_tune.stopTune();
+    m_tune.startTune();
     EXPECT_EQ(m_log->calls, "ps");
-    aboutClosing();
-    EXPECT_FALSE(tuneFlag());
-    startTune();
+    m_tune.aboutClosing();
+    EXPECT_FALSE(m_tune.tuneFlag());
+    m_tune.startTune();
     EXPECT_EQ(m_log->calls, "pssp");
-    aboutClosing();
+    m_tune.aboutClosing();
 }
 
 }  // namespace

@@ -50,6 +50,18 @@ public slots:
     void open(const QUrl& url) { opened.push_back(url); }
 };
 
+// A player that plays nothing: these tests look at the window, not at its tune.
+class SilentPlayer : public TunePlayer {
+public:
+    void play(std::string /*midi*/) override {}
+    void stop() override {}
+};
+
+AboutTune silentTune()
+{
+    return AboutTune([] { return std::make_unique<SilentPlayer>(); });
+}
+
 // Runs check on the modal window once openAbout has shown it, then closes that window.
 void whileAboutIsOpen(QWidget* owner, const std::function<void(QWidget&)>& check)
 {
@@ -61,13 +73,15 @@ void whileAboutIsOpen(QWidget* owner, const std::function<void(QWidget&)>& check
         check(*modal);
         modal->close();
     });
-    openAbout(owner);
+    AboutTune tune = silentTune();
+    openAbout(owner, {tune, openAboutAddress});
     EXPECT_TRUE(ran);
 }
 
 TEST(AboutWindow, IsTheLayoutsWindow)
 {
-    AboutWindow window;
+    AboutTune tune = silentTune();
+    AboutWindow window({tune, openAboutAddress});
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("关于"));
     EXPECT_EQ(window.size(), QSize(851, 372));
     EXPECT_EQ(window.pos(), QPoint(50, 50));
@@ -94,7 +108,8 @@ TEST(AboutWindow, ControlsSitWhereTheLayoutPutsThem)
         {"图片框2", {440, 280, 40, 40}, 0, false, {}},
         {"标签_2", {640, 296, 195, 49}, 19, false, {}},
     };
-    AboutWindow window;
+    AboutTune tune = silentTune();
+    AboutWindow window({tune, openAboutAddress});
     for (const Expected& c : controls) {
         SCOPED_TRACE(c.name);
         QLabel* label = control(window, c.name);
@@ -118,7 +133,8 @@ TEST(AboutWindow, ControlsSitWhereTheLayoutPutsThem)
 
 TEST(AboutWindow, InstructionsAreFourteenLinesOfFourHundredGbkBytes)
 {
-    AboutWindow window;
+    AboutTune tune = silentTune();
+    AboutWindow window({tune, openAboutAddress});
     QLabel* label = control(window, "标签_说明");
     ASSERT_NE(label, nullptr);
     std::string shown = toGbk(label->text());
@@ -144,7 +160,8 @@ TEST(AboutWindow, InstructionsAreFourteenLinesOfFourHundredGbkBytes)
 
 TEST(AboutWindow, ColoursAndPicturesShowOnScreen)
 {
-    AboutWindow window;
+    AboutTune tune = silentTune();
+    AboutWindow window({tune, openAboutAddress});
     QLabel* instructions = control(window, "标签_说明");
     QLabel* contact = control(window, "标签_2");
     QLabel* donate = control(window, "图片框1");
@@ -187,7 +204,8 @@ TEST(AboutWindow, LinksOpenTheProgramsOwnPages)
     };
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    AboutWindow window;
+    AboutTune tune = silentTune();
+    AboutWindow window({tune, openAboutAddress});
     window.show();
     for (const Link& l : links) {
         SCOPED_TRACE(l.name);

@@ -140,7 +140,7 @@ TEST(MainWindowLayout, ResultsListIsAFiveColumnReportWithoutHeaderStrip)
     expectDrawable(list->font(), QString::fromUtf8("贵州茅台腾讯控股宁德时代"), "超级列表框1");
 }
 
-TEST(WindowCreated, EmptiesTheCodeBoxTheListAndTheProgressLabel)
+TEST(PrepareWindow, EmptiesTheCodeBoxTheListAndTheProgressLabel)
 {
     testing::TempDir folder;
     testing::WorkingDirectory inFolder(folder.path());
@@ -149,7 +149,7 @@ TEST(WindowCreated, EmptiesTheCodeBoxTheListAndTheProgressLabel)
     setControlText(window.progressLabel(), "50 %");
 
     ThemeState theme;
-    windowCreated(window, theme);
+    prepareWindow(window, theme);
 
     EXPECT_EQ(editBoxText(window.codeBox()), "");
     EXPECT_EQ(rowCount(window.resultsList()), 0);

@@ -135,7 +135,7 @@ struct StartedWindow {
     {
         if (savedUtf8)
             writeFileBytes(folder.file("配置.ini"), collect::utf8ToGbk(*savedUtf8));
-        windowCreated(window, theme);
+        prepareWindow(window, theme);
         connectThemeLabel(window, theme);
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
@@ -215,7 +215,7 @@ TEST(ThemeCycle, StarPressesFromEachSavedValue)
             QColor shown = window.grab().toImage().pixelColor(28, 549);
             EXPECT_EQ(shown, buttonBackgrounds[std::max(0, expected)]) << c.name << " " << describe(shown);
         }
-        windowClosing(theme);
+        saveThemeSetting(theme);
         EXPECT_EQ(readSavedTheme(settingsFilePath()), c.themesAfterPresses.back()) << c.name;
     }
 }
@@ -226,11 +226,11 @@ TEST(ThemeSettings, FirstStartCreatesTheFileWithTheThemeReached)
     WorkingDirectory inFolder(folder.path());
     MainWindow window;
     ThemeState theme;
-    windowCreated(window, theme);
+    prepareWindow(window, theme);
     connectThemeLabel(window, theme);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QObject::connect(&window, &MainWindow::aboutToClose, [&theme] { windowClosing(theme); });
+    QObject::connect(&window, &MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
     QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
     window.close();
     EXPECT_EQ(readFileBytes(folder.file("配置.ini")), collect::utf8ToGbk("[设置]\r\n颜色=2\r\n"));
@@ -245,11 +245,11 @@ TEST(ThemeSettings, ReadAndWrittenInTheWorkingDirectoryOfTheMoment)
     ThemeState theme;
     {
         WorkingDirectory inStart(startFolder.path());
-        windowCreated(window, theme);
+        prepareWindow(window, theme);
     }
     EXPECT_EQ(theme.number, 3);
     WorkingDirectory inLater(laterFolder.path());
-    windowClosing(theme);
+    saveThemeSetting(theme);
     EXPECT_EQ(readFileBytes(laterFolder.file("配置.ini")), collect::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
     EXPECT_EQ(readFileBytes(startFolder.file("配置.ini")), collect::utf8ToGbk("[设置]\n颜色=3\n"));
 }

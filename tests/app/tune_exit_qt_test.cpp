@@ -104,30 +104,28 @@ protected:
             GTEST_SKIP() << "this system does not tell where threads wait";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     }
-    void TearDown() override
-    {
-        aboutClosing();
-        setTunePlayer(nullptr);
-    }
+    void TearDown() override { tune.aboutClosing(); }
 
     testing::TempDir dir;
     std::filesystem::path fifo = dir.file("device.raw");
+    // The tune as the program holds it, playing into fifo through FluidSynth's "file" driver.
+    AboutTune tune{[this] {
+        return std::make_unique<FluidSynthTunePlayer>(FluidSynthOptions{
+            .soundFont = findSoundFont(), .audioDrivers = {"file"}, .outputFile = fifo.string()});
+    }};
 };
 
 TEST_F(TuneExitTest, ExitLearnsInTimeThatTheTuneStillRunsAndLaterThatItEnded)
 {
-    auto owned = std::make_unique<FluidSynthTunePlayer>(FluidSynthOptions{
-        .soundFont = findSoundFont(), .audioDrivers = {"file"}, .outputFile = fifo.string()});
-    setTunePlayer(std::move(owned));
-    startTune();
+    tune.startTune();
     ASSERT_TRUE(waitUntilBlockedOnFifo(1)) << "the player never reached its device";
 
     // The device does not open: exit must hear so within its grace period, not wait for it.
-    EXPECT_FALSE(stopTuneBeforeExit(200));
+    EXPECT_FALSE(tune.stopTuneBeforeExit(200));
 
     // Once the device opens, the stopped tune ends and its worker is joined.
     const FifoDrain drain(fifo);
-    EXPECT_TRUE(stopTuneBeforeExit(30000));
+    EXPECT_TRUE(tune.stopTuneBeforeExit(30000));
 }
 
 TEST_F(TuneExitTest, AnEarlierTuneStillOpeningItsDeviceIsWaitedFor)
@@ -146,8 +144,13 @@ TEST_F(TuneExitTest, AnEarlierTuneStillOpeningItsDeviceIsWaitedFor)
 
 TEST(StopTuneBeforeExit, WithoutATuneThereIsNothingToWaitFor)
 {
-    setTunePlayer(nullptr);
-    EXPECT_TRUE(stopTuneBeforeExit(0));
+    bool playerMade = false;
+    AboutTune tune([&playerMade] {
+        playerMade = true;
+        return std::make_unique<FluidSynthTunePlayer>();
+    });
+    EXPECT_TRUE(tune.stopTuneBeforeExit(0));
+    EXPECT_FALSE(playerMade) << "no player is made just to be stopped";
 }
 
 }  // namespace

@@ -154,7 +154,6 @@ TEST(Colours, FieldsUseBaseAndTextLabelsWindowAndWindowText)
 
 TEST(MessageBox, HasTheCaptionOneOkButtonAndIsApplicationModal)
 {
-    setMessageBoxHandler({});
     QString caption;
     QString text;
     int buttons = -1;
@@ -178,13 +177,39 @@ TEST(MessageBox, HasTheCaptionOneOkButtonAndIsApplicationModal)
     EXPECT_TRUE(ownerless);
 }
 
-TEST(MessageBox, ReplacementHandlerGetsTheGbkText)
+TEST(MessageBox, ADetailShowsAsPlainTextBelowTheText)
 {
-    std::vector<std::string> shown;
-    setMessageBoxHandler([&shown](const std::string& text) { shown.push_back(text); });
-    showMessage(gbk("导出失败"));
-    setMessageBoxHandler({});
-    EXPECT_EQ(shown, std::vector<std::string>{gbk("导出失败")});
+    struct Shown {
+        QString text;
+        QString detail;
+        Qt::TextFormat detailFormat = Qt::AutoText;
+    };
+    const struct {
+        const char* name;
+        std::string detail;
+        Shown expected;
+    } cases[] = {
+        {"no detail", "", {QString::fromUtf8("导出失败"), QString(), Qt::AutoText}},
+        {"markup stays text",
+         gbk("<b>rename</b>: 权限不够"),
+         {QString::fromUtf8("导出失败"), QString::fromUtf8("<b>rename</b>: 权限不够"), Qt::PlainText}},
+    };
+    for (const auto& c : cases) {
+        Shown shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown.text = box->text();
+            shown.detail = box->informativeText();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                shown.detailFormat = label->textFormat();
+            box->button(QMessageBox::Ok)->click();
+        });
+        showMessage(gbk("导出失败"), c.detail);
+        EXPECT_EQ(shown.text, c.expected.text) << c.name;
+        EXPECT_EQ(shown.detail, c.expected.detail) << c.name;
+        EXPECT_EQ(shown.detailFormat, c.expected.detailFormat) << c.name;
+    }
 }
 
 // Stands in for the desktop's browser: Qt hands it the addresses of the schemes it is registered for.
@@ -219,16 +244,6 @@ TEST(OpenWebAddress, HandsOnlyWebAddressesToTheDesktop)
     ASSERT_EQ(recorder.urls.size(), 2U);
     EXPECT_EQ(recorder.urls[0], QUrl(QStringLiteral("http://127.0.0.1:18731/sh600519.html")));
     EXPECT_EQ(recorder.urls[1].host(), QStringLiteral("quote.example"));
-}
-
-TEST(OpenWebAddress, ReplacementHandlerGetsEveryAddress)
-{
-    std::vector<std::string> opened;
-    setWebAddressHandler([&opened](const std::string& address) { opened.push_back(address); });
-    openWebAddress("http://127.0.0.1/x.html");
-    openWebAddress("file:///etc/passwd");
-    setWebAddressHandler({});
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/x.html", "file:///etc/passwd"}));
 }
 
 }  // namespace

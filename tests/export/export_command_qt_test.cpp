@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -43,19 +45,6 @@ protected:
     {
         m_list.setColumnCount(5);
         fillList(testing::resultsRows());
-        setExportClock([] { return LocalDateTime{2021, 10, 30, 9, 5, 7}; });
-        app::setMessageBoxHandler([this](const std::string& text) { m_messages.push_back(text); });
-        setSaveDialogFunction([this](const SaveDialogRequest& request) {
-            m_requests.push_back(request);
-            return m_dialog ? m_dialog(request) : SaveDialogAnswer{};
-        });
-    }
-
-    void TearDown() override
-    {
-        setSaveDialogFunction({});
-        app::setMessageBoxHandler({});
-        setExportClock({});
     }
 
     // What a refill does to the list, row by row.
@@ -79,7 +68,8 @@ protected:
 
     void runExport()
     {
-        exportResults(nullptr, &m_list, [this] { return m_tableSize; });
+        exportResults(
+            nullptr, &m_list, [this] { return m_tableSize; }, m_services);
     }
 
     [[nodiscard]] std::vector<std::string> files() const { return folderEntries(m_folder.path()); }
@@ -90,6 +80,16 @@ protected:
     std::function<SaveDialogAnswer(const SaveDialogRequest&)> m_dialog;
     std::vector<SaveDialogRequest> m_requests;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_details;  // what each message showed below its text
+    const ExportServices m_services{[] { return LocalDateTime{2021, 10, 30, 9, 5, 7}; },
+                                    [this](const SaveDialogRequest& request) {
+                                        m_requests.push_back(request);
+                                        return m_dialog ? m_dialog(request) : SaveDialogAnswer{};
+                                    },
+                                    [this](const std::string& text, const std::string& detail) {
+                                        m_messages.push_back(text);
+                                        m_details.push_back(detail);
+                                    }};
 
     const std::string m_waiting = gbk("稍等，列表内数据还未加载完毕");
     const std::string m_textFailed = gbk("导出到文本，失败？");
@@ -227,15 +227,20 @@ TEST_F(ExportCommand, UnwritablePathsReported)
     struct Attempt {
         std::string name;
         std::string message;
+        std::string reason;  // the system's words for the failed step, as the C locale gives them
     };
-    for (const Attempt& attempt :
-         {Attempt{"missing/result.txt", m_textFailed}, Attempt{"missing/result.xls", m_sheetFailed},
-          Attempt{"plain-file/result.txt", m_textFailed}, Attempt{"plain-file/result.xls", m_sheetFailed}}) {
+    for (const Attempt& attempt : {Attempt{"missing/result.txt", m_textFailed, std::strerror(ENOENT)},
+                                   Attempt{"missing/result.xls", m_sheetFailed, std::strerror(ENOENT)},
+                                   Attempt{"plain-file/result.txt", m_textFailed, std::strerror(ENOTDIR)},
+                                   Attempt{"plain-file/result.xls", m_sheetFailed, std::strerror(ENOTDIR)}}) {
         SCOPED_TRACE(attempt.name);
         m_messages.clear();
+        m_details.clear();
         answerWith(attempt.name);
         runExport();
         EXPECT_EQ(m_messages, std::vector<std::string>{attempt.message});
+        EXPECT_EQ(m_details, std::vector<std::string>{"create: " + attempt.reason})
+            << "what failed, below it";
     }
     EXPECT_EQ(files(), std::vector<std::string>{"plain-file"});
     EXPECT_EQ(testing::readFileBytes(m_folder.file("plain-file")), kOldContent);
@@ -248,6 +253,7 @@ TEST_F(ExportCommand, FullDiskKeepsTheOldFileAndReports)
         SCOPED_TRACE(name);
         testing::writeFileBytes(m_folder.file(name), kOldContent);
         m_messages.clear();
+        m_details.clear();
         answerWith(name);
         {
             testing::FileSizeLimit limit(40);  // smaller than either export of the three rows
@@ -255,6 +261,7 @@ TEST_F(ExportCommand, FullDiskKeepsTheOldFileAndReports)
             runExport();
         }
         EXPECT_EQ(m_messages, std::vector<std::string>{message});
+        EXPECT_EQ(m_details, std::vector<std::string>{std::string("write: ") + std::strerror(EFBIG)});
         EXPECT_EQ(testing::readFileBytes(m_folder.file(name)), kOldContent);
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"result.txt", "result.xls"})) << "a temporary file was left";

@@ -54,9 +54,10 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
     if (translated)
         QCoreApplication::installTranslator(&translator);
 
-    setExportClock([] { return LocalDateTime{2021, 10, 30, 9, 5, 7}; });
     std::vector<std::string> messages;
-    app::setMessageBoxHandler([&messages](const std::string& text) { messages.push_back(text); });
+    const ExportServices services{
+        [] { return LocalDateTime{2021, 10, 30, 9, 5, 7}; }, runQtSaveDialog,
+        [&messages](const std::string& text, const std::string& /*detail*/) { messages.push_back(text); }};
 
     const fs::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const fs::path expectedFile = programFolder / "2021-10-30-09-05-07.Marlune.txt";
@@ -136,14 +137,13 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
     });
     poll.start();
 
-    exportResults(nullptr, &list, [] { return std::size_t{3}; });
+    exportResults(
+        nullptr, &list, [] { return std::size_t{3}; }, services);
     guard.stop();
     const std::string written = testing::readFileBytes(expectedFile);
     const std::string untouched = testing::readFileBytes(proposedFile);
     fs::remove(expectedFile);
     fs::remove(proposedFile);
-    app::setMessageBoxHandler({});
-    setExportClock({});
     if (translated)
         QCoreApplication::removeTranslator(&translator);
 

@@ -9,7 +9,7 @@
 #include "view/cell_texts.h"
 #include "view/widgets/link_opener.h"
 #include "view/widgets/qt_ui_dispatcher.h"
-#include "view/widgets/results_view_wiring.h"
+#include "view/widgets/results_controller.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -50,20 +50,23 @@ void typeLines(QPlainTextEdit* box, const Lines& lines)
     }
 }
 
+// Services whose browser records the addresses it is handed.
+ResultsServices recordingBrowser(std::vector<std::string>& opened)
+{
+    ResultsServices services;
+    services.openWebAddress = [&opened](const std::string& address) { opened.push_back(address); };
+    return services;
+}
+
 class AnalysisWindowTest : public ::testing::Test {
 protected:
     AnalysisWindowTest()
     {
-        connectResultsView(window, session, connections);
+        connectResultsView(window, session, connections, recordingBrowser(opened));
         app::setControlText(window.codeBox(), std::string());
         window.show();
-        app::setWebAddressHandler([this](const std::string& address) { opened.push_back(address); });
     }
-    ~AnalysisWindowTest() override
-    {
-        held.release();
-        app::setWebAddressHandler({});
-    }
+    ~AnalysisWindowTest() override { held.release(); }
 
     // Waits until the run or refill under way has ended and the list holds what it was sent.
     void settle()
@@ -185,11 +188,11 @@ TEST_F(AnalysisWindowTest, ReleaseDuringARunAndPressesOnSortLabelsAreRefused)
 }
 
 // The bundle the program uses: made over the window, it answers the window's own labels.
-TEST(ResultsView, ReleaseOverAnalyseFillsTheWindowsList)
+TEST(ResultsController, ReleaseOverAnalyseFillsTheWindowsList)
 {
     testing::FixtureFundSite site;
     app::MainWindow window;
-    ResultsView view(window, site.addresses(), testLimits());
+    ResultsController view(window, site.addresses(), testLimits());
     app::setControlText(window.codeBox(), std::string("002264"));
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
     ASSERT_TRUE(testing::waitUntil(
@@ -202,19 +205,19 @@ TEST(ResultsView, ReleaseOverAnalyseFillsTheWindowsList)
                                       row("600036", "招商银行", "35.12", "2.5", "1")}));
 }
 
-TEST(ResultsView, ClosingTheWindowDuringARunAbortsTheTransferAndJoinsTheRun)
+TEST(ResultsController, ShutdownDuringARunAbortsTheTransferAndJoinsTheRun)
 {
     testing::TestServer server;
     testing::HeldResponse held("<html></html>", "text/html");
     held.serveOn(server, "/900001.html");
     server.start();
     app::MainWindow window;
-    ResultsView view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
+    ResultsController view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
     window.show();
     app::setControlText(window.codeBox(), std::string("900001"));
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
     ASSERT_TRUE(held.waitUntilRequested()) << "the run never reached the held page";
-    window.close();
+    view.shutdown();
     EXPECT_FALSE(view.session().isRunning());
     EXPECT_FALSE(held.answered()) << "the window waited for the server instead of aborting";
 }

@@ -52,22 +52,25 @@ RecordList sortedByName(RecordList table)
 
 TEST(SortByRepeatCount, OneThreeTwoBecomesThreeTwoOne)
 {
+    collect::RandomSource random;
     RecordList table{record(1, 1, 0, 0), record(2, 3, 0, 0), record(3, 2, 0, 0)};
-    sortByRepeatCount(table, 1, 3);
+    sortByRepeatCount(table, 1, 3, random);
     EXPECT_EQ(names(table), (std::vector<std::string>{"name2", "name3", "name1"}));
 }
 
 TEST(SortByPrice, ZeroPriceGoesAfterEveryPositivePrice)
 {
+    collect::RandomSource random;
     RecordList table{record(1, 1, 5.5F, 0), record(2, 1, 0.0F, 0), record(3, 1, 12.25F, 0)};
-    sortByPrice(table, 1, 3);
+    sortByPrice(table, 1, 3, random);
     EXPECT_EQ(names(table), (std::vector<std::string>{"name3", "name1", "name2"}));
 }
 
 TEST(SortByRatio, LargestFirstEqualRatiosFollowInEitherOrder)
 {
+    collect::RandomSource random;
     RecordList table{record(1, 1, 0, 4.1F), record(2, 1, 0, 4.1F), record(3, 1, 0, 9.75F)};
-    sortByRatio(table, 1, 3);
+    sortByRatio(table, 1, 3, random);
     EXPECT_EQ(table[0].name, "name3");
     EXPECT_EQ(sortedByName({table[1], table[2]}),
               sortedByName({record(1, 1, 0, 4.1F), record(2, 1, 0, 4.1F)}));
@@ -75,12 +78,13 @@ TEST(SortByRatio, LargestFirstEqualRatiosFollowInEitherOrder)
 
 TEST(SortByRatio, WholeRecordsMoveTogether)
 {
+    collect::RandomSource random;
     RecordList table;
     for (int id = 0; id < 30; ++id)
         table.push_back(
             record(id, 30 - id, static_cast<float>(id % 7) * 3.5F, static_cast<float>((id * 11) % 17)));
     const RecordList before = table;
-    sortByRatio(table, 1, static_cast<int>(table.size()));
+    sortByRatio(table, 1, static_cast<int>(table.size()), random);
     // Each record keeps its own code, name, link, price and count: the sorted table holds exactly the
     // records it held before, field for field.
     EXPECT_EQ(sortedByName(table), sortedByName(before));
@@ -88,7 +92,7 @@ TEST(SortByRatio, WholeRecordsMoveTogether)
         EXPECT_GE(table[i - 1].ratio, table[i].ratio) << "at " << i;
 }
 
-using SortFunction = void (*)(RecordList&, int, int);
+using SortFunction = void (*)(RecordList&, int, int, collect::RandomSource&);
 
 struct KeyedSort {
     const char* name;
@@ -102,7 +106,7 @@ TEST_P(EverySort, RandomTablesEndInNonIncreasingOrderWithTheSameRecords)
 {
     std::mt19937 source(20240331);
     for (int round = 0; round < 50; ++round) {
-        collect::seedRandom(static_cast<unsigned>(round));
+        collect::RandomSource random(static_cast<unsigned>(round));
         const int size = std::uniform_int_distribution<int>(0, 60)(source);
         RecordList table;
         for (int id = 0; id < size; ++id) {
@@ -111,7 +115,7 @@ TEST_P(EverySort, RandomTablesEndInNonIncreasingOrderWithTheSameRecords)
             table.push_back(record(id, key, static_cast<float>(key) * 1.25F, static_cast<float>(key) * 0.5F));
         }
         const RecordList before = table;
-        GetParam().sort(table, 1, size);
+        GetParam().sort(table, 1, size, random);
         EXPECT_EQ(sortedByName(table), sortedByName(before));
         for (std::size_t i = 1; i < table.size(); ++i)
             ASSERT_GE(GetParam().key(table[i - 1]), GetParam().key(table[i]))
@@ -121,19 +125,21 @@ TEST_P(EverySort, RandomTablesEndInNonIncreasingOrderWithTheSameRecords)
 
 TEST_P(EverySort, EmptyAndOneRecordTablesAreUnchanged)
 {
+    collect::RandomSource random;
     RecordList empty;
-    GetParam().sort(empty, 1, 0);
+    GetParam().sort(empty, 1, 0, random);
     EXPECT_TRUE(empty.empty());
     RecordList one{record(1, 2, 3.0F, 4.0F)};
-    GetParam().sort(one, 1, 1);
+    GetParam().sort(one, 1, 1, random);
     EXPECT_EQ(one, RecordList{record(1, 2, 3.0F, 4.0F)});
 }
 
 TEST_P(EverySort, SortingTwiceStaysDescending)
 {
+    collect::RandomSource random;
     RecordList table{record(1, 2, 5.5F, 1.0F), record(2, 7, 0.0F, 8.5F), record(3, 4, 12.25F, 3.0F)};
     for (int press = 0; press < 2; ++press) {
-        GetParam().sort(table, 1, 3);
+        GetParam().sort(table, 1, 3, random);
         for (std::size_t i = 1; i < table.size(); ++i)
             EXPECT_GE(GetParam().key(table[i - 1]), GetParam().key(table[i])) << "press " << press;
     }
@@ -141,9 +147,10 @@ TEST_P(EverySort, SortingTwiceStaysDescending)
 
 TEST_P(EverySort, OnlyTheGivenRangeIsSorted)
 {
+    collect::RandomSource random;
     RecordList table{record(1, 1, 1.0F, 1.0F), record(2, 2, 2.0F, 2.0F), record(3, 3, 3.0F, 3.0F),
                      record(4, 4, 4.0F, 4.0F)};
-    GetParam().sort(table, 2, 3);
+    GetParam().sort(table, 2, 3, random);
     EXPECT_EQ(names(table), (std::vector<std::string>{"name1", "name3", "name2", "name4"}));
 }
 
@@ -168,20 +175,22 @@ void runOnSmallStack(const std::function<void()>& work)
 
 TEST_P(EverySort, TwoThousandEqualKeysNeedNoDeepRecursion)
 {
+    collect::RandomSource random;
     RecordList table;
     for (int id = 0; id < 2000; ++id)
         table.push_back(record(id, 1, 0.0F, 2.5F));
     const RecordList before = table;
-    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size())); });
+    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); });
     EXPECT_EQ(sortedByName(table), sortedByName(before));
 }
 
 TEST_P(EverySort, AlreadySortedLargeTableStaysSorted)
 {
+    collect::RandomSource random;
     RecordList table;
     for (int id = 0; id < 2000; ++id)
         table.push_back(record(id, 2000 - id, static_cast<float>(2000 - id), static_cast<float>(2000 - id)));
-    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size())); });
+    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); });
     for (std::size_t i = 0; i < table.size(); ++i)
         ASSERT_EQ(table[i].name, "name" + std::to_string(i));
 }
@@ -198,12 +207,12 @@ TEST(SortByPrice, NotANumberNeverBreaksTheOrderOfTheOtherPrices)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (unsigned seed = 0; seed < 40; ++seed) {
-        collect::seedRandom(seed);
+        collect::RandomSource random(seed);
         RecordList table{record(1, 1, 3.0F, 0), record(2, 1, nan, 0), record(3, 1, 5.0F, 0),
                          record(4, 1, 1.0F, 0), record(5, 1, nan, 0), record(6, 1, 12.25F, 0),
                          record(7, 1, 0.0F, 0), record(8, 1, 5.0F, 0)};
         const RecordList before = table;
-        sortByPrice(table, 1, static_cast<int>(table.size()));
+        sortByPrice(table, 1, static_cast<int>(table.size()), random);
         // NaN records compare equal to nothing; they may stand anywhere, but every record keeps its
         // fields and the numbers among them still read largest first.
         std::vector<float> numbers;
@@ -227,9 +236,9 @@ TEST(SortByPrice, EqualPricesAreReshuffledByTheRandomPivots)
         start.push_back(record(id, 1, 7.0F, 0));
     std::vector<std::vector<std::string>> orders;
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        collect::seedRandom(seed);
+        collect::RandomSource random(seed);
         RecordList table = start;
-        sortByPrice(table, 1, static_cast<int>(table.size()));
+        sortByPrice(table, 1, static_cast<int>(table.size()), random);
         orders.push_back(names(table));
     }
     std::sort(orders.begin(), orders.end());

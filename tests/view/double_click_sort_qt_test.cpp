@@ -43,9 +43,7 @@ protected:
         list.setColumnCount(5);
         session = std::make_unique<collect::AnalysisSession>(
             dispatcher, display, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl()});
-        app::setWebAddressHandler([this](const std::string& address) { opened.push_back(address); });
     }
-    ~DoubleClickAfterSortTest() override { app::setWebAddressHandler({}); }
 
     void servePage(const std::string& path, const std::vector<testing::FixtureHolding>& holdings)
     {
@@ -60,7 +58,7 @@ protected:
     {
         opened.clear();
         list.setCurrentItem(list.topLevelItem(row));
-        openSelectedLink(&list, *session);
+        openSelectedLink(&list, *session, browser);
         return opened;
     }
 
@@ -76,6 +74,7 @@ protected:
     QtResultsDisplay display{&list, &label};
     std::unique_ptr<collect::AnalysisSession> session;
     std::vector<std::string> opened;
+    const app::WebAddressOpener browser = [this](const std::string& address) { opened.push_back(address); };
 };
 
 TEST_F(DoubleClickAfterSortTest, OpensTheRowTheUserSees)

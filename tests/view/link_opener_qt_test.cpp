@@ -4,7 +4,6 @@
 
 #include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
-#include "collect/random_source.h"
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/widgets/qt_results_display.h"
@@ -82,11 +81,17 @@ protected:
         });
         server.start();
         list.setColumnCount(5);
-        session = std::make_unique<collect::AnalysisSession>(
-            dispatcher, display, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl()});
-        app::setWebAddressHandler([this](const std::string& address) { opened.push_back(address); });
+        makeSession(std::mt19937::default_seed);
     }
-    ~OpenSelectedLinkTest() override { app::setWebAddressHandler({}); }
+
+    // The session whose sorts draw their pivots from a generator started from seed.
+    void makeSession(unsigned int seed)
+    {
+        session.reset();
+        session = std::make_unique<collect::AnalysisSession>(
+            dispatcher, display, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl()},
+            collect::FetchLimits{}, seed);
+    }
 
     void analyse()
     {
@@ -115,6 +120,7 @@ protected:
     QtResultsDisplay display{&list, &label};
     std::unique_ptr<collect::AnalysisSession> session;
     std::vector<std::string> opened;
+    const app::WebAddressOpener browser = [this](const std::string& address) { opened.push_back(address); };
 };
 
 TEST_F(OpenSelectedLinkTest, WebLinksOpenResolvedAndEverythingElseIsIgnored)
@@ -138,7 +144,7 @@ TEST_F(OpenSelectedLinkTest, WebLinksOpenResolvedAndEverythingElseIsIgnored)
     for (const Expected& row : rows) {
         opened.clear();
         selectRowNamed(row.name);
-        openSelectedLink(&list, *session);
+        openSelectedLink(&list, *session, browser);
         EXPECT_EQ(opened, row.opened) << row.name;
     }
 }
@@ -147,7 +153,7 @@ TEST_F(OpenSelectedLinkTest, TheRecordAtTheSelectedRowIsOpened)
 {
     // Every stock is held once, so the run's sort by count leaves them in the order its pivot draws
     // give; a fixed seed fixes that order.
-    collect::seedRandom(11);
+    makeSession(11);
     analyse();
     struct Selected {
         int row;
@@ -164,7 +170,7 @@ TEST_F(OpenSelectedLinkTest, TheRecordAtTheSelectedRowIsOpened)
         ASSERT_EQ(app::cellText(&list, selected.row, 1), testing::gbk(selected.name))
             << "row " << selected.row << ": the sort drew other pivots";
         list.setCurrentItem(list.topLevelItem(selected.row));
-        openSelectedLink(&list, *session);
+        openSelectedLink(&list, *session, browser);
         EXPECT_EQ(opened, selected.opened) << "row " << selected.row;
     }
 }
@@ -174,7 +180,7 @@ TEST_F(OpenSelectedLinkTest, NoSelectionOpensNothing)
     analyse();
     list.clearSelection();
     ASSERT_EQ(app::currentSelection(&list), -1);
-    openSelectedLink(&list, *session);
+    openSelectedLink(&list, *session, browser);
     EXPECT_TRUE(opened.empty());
 }
 
@@ -183,7 +189,7 @@ TEST_F(OpenSelectedLinkTest, ARowWithoutARecordOpensNothing)
     analyse();
     app::appendEmptyRow(&list);  // the list one row longer than the table, as a racing refill could leave it
     list.setCurrentItem(list.topLevelItem(8));
-    openSelectedLink(&list, *session);
+    openSelectedLink(&list, *session, browser);
     EXPECT_TRUE(opened.empty());
 }
 

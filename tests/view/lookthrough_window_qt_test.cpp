@@ -11,7 +11,7 @@
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/view_qt_support.h"
-#include "view/widgets/results_view_wiring.h"
+#include "view/widgets/results_controller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,12 +88,11 @@ collect::AnalysisSession::RunResult threeFundRun()
 
 class LookThroughWindowTest : public ::testing::Test {
 protected:
-    ~LookThroughWindowTest() override { app::setMessageBoxHandler({}); }
-
     std::unique_ptr<LookThroughWindow> open()
     {
-        LookThroughServices services{[this] { return m_path; }, [this] { return m_theme; },
-                                     QGuiApplication::clipboard()};
+        LookThroughServices services{
+            [this] { return m_path; }, [this] { return m_theme; }, QGuiApplication::clipboard(),
+            [this](const std::string& text, const std::string&) { m_messages.push_back(text); }};
         auto window = std::make_unique<LookThroughWindow>(threeFundRun(), services);
         window->show();
         return window;
@@ -126,6 +125,7 @@ protected:
     testing::TempDir m_folder;
     std::string m_path = m_folder.file("配置.ini").string();
     std::int32_t m_theme = 1;
+    std::vector<std::string> m_messages;  // what the message box was asked to show
 };
 
 TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRestOfTheFile)
@@ -269,8 +269,7 @@ TEST_F(LookThroughWindowTest, ASavedValueThatIsNoAmountShowsAsZeroAndStaysInTheF
 TEST_F(LookThroughWindowTest, AFailedSaveIsShownInTheWindowAndAgainAtClosing)
 {
     m_path = m_folder.file("missing").string() + "/配置.ini";
-    std::vector<std::string> messages;
-    app::setMessageBoxHandler([&messages](const std::string& text) { messages.push_back(text); });
+    const std::vector<std::string>& messages = m_messages;
     auto window = open();
     const QLabel* failure = child<QLabel>(*window, "标签_保存失败");
     EXPECT_FALSE(failure->isVisible());
@@ -366,9 +365,14 @@ protected:
     std::string path = folder.file("配置.ini").string();
     app::ThemeState theme;
     app::MainWindow window;
-    ResultsView view{window, site.addresses(), testLimits(),
-                     LookThroughServices{[this] { return path; }, [this] { return theme.number; },
-                                         QGuiApplication::clipboard()}};
+    ResultsController view{window, site.addresses(), testLimits(), [this] {
+                               ResultsServices services;
+                               services.lookThrough = {[this] { return path; },
+                                                       [this] { return theme.number; },
+                                                       QGuiApplication::clipboard(),
+                                                       {}};
+                               return services;
+                           }()};
 };
 
 TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenTheProgramCloses)
@@ -429,7 +433,7 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     QTest::keyClick(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), Qt::Key_A,
                     Qt::ControlModifier);
     QTest::keyClicks(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), q("20"));
-    window.close();  // the program ends: the open window saves first
+    view.shutdown();  // the program ends: the open window saves first
     EXPECT_EQ(readFileBytes(path), fileText("[持有金额]\r\n481010=10000\r\n002264=20\r\n"));
 }
 

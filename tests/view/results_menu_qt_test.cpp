@@ -12,7 +12,7 @@
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/qt_results_display.h"
-#include "view/widgets/results_view_wiring.h"
+#include "view/widgets/results_controller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,16 +75,19 @@ template <typename Widget> std::vector<Widget*> shown(const app::MainWindow& win
     return found;
 }
 
+// Services whose browser records the addresses it is handed.
+ResultsServices recordingBrowser(std::vector<std::string>& opened)
+{
+    ResultsServices services;
+    services.openWebAddress = [&opened](const std::string& address) { opened.push_back(address); };
+    return services;
+}
+
 class ResultsMenuTest : public ::testing::Test {
 protected:
-    ResultsMenuTest()
-    {
-        window.show();
-        app::setWebAddressHandler([this](const std::string& address) { opened.push_back(address); });
-    }
+    ResultsMenuTest() { window.show(); }
     ~ResultsMenuTest() override
     {
-        app::setWebAddressHandler({});
         for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isWindow())
                 child->close();
@@ -151,8 +154,8 @@ protected:
 
     testing::FixtureFundSite site;
     app::MainWindow window;
-    ResultsView view{window, site.addresses(), testLimits()};
     std::vector<std::string> opened;
+    ResultsController view{window, site.addresses(), testLimits(), recordingBrowser(opened)};
 };
 
 TEST_F(ResultsMenuTest, BeforeAnyRunEveryEntryIsDisabled)

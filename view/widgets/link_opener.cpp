@@ -38,13 +38,15 @@ std::optional<std::string> selectedRowLink(const QTreeWidget* list, const collec
     return std::nullopt;
 }
 
-void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session)
+void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session,
+                      const app::WebAddressOpener& browser)
 {
     const std::optional<std::string> link = selectedRowLink(list, session);
     if (!link)
         return;
-    if (const auto address = openableAddress(*link, session.addresses().fundSiteBase))
-        app::openWebAddress(*address);
+    const auto address = openableAddress(*link, session.addresses().fundSiteBase);
+    if (address && browser)
+        browser(*address);
 }
 
 }  // namespace corvelle::view

@@ -1,6 +1,8 @@
 // The results list's double-click: opens the selected stock's page in the browser.
 #pragma once
 
+#include "app/widgets/windowing.h"
+
 #include <optional>
 #include <string>
 
@@ -24,7 +26,8 @@ namespace corvelle::view {
 [[nodiscard]] std::optional<std::string> selectedRowLink(const QTreeWidget* list,
                                                          const collect::AnalysisSession& session);
 
-// UI thread. Opens selectedRowLink, taken at the moment of the call, when it is a web address.
-void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session);
+// UI thread. Hands selectedRowLink, taken at the moment of the call, to browser when it is a web address.
+void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session,
+                      const app::WebAddressOpener& browser);
 
 }  // namespace corvelle::view

@@ -354,8 +354,8 @@ bool LookThroughWindow::saveChanges()
 void LookThroughWindow::closeEvent(QCloseEvent* event)
 {
     m_saveTimer->stop();
-    if (!saveChanges())
-        app::showMessage(app::toGbk(m_saveFailure->text()));
+    if (!saveChanges() && m_services.showMessage)
+        m_services.showMessage(app::toGbk(m_saveFailure->text()), {});
     event->accept();
 }
 

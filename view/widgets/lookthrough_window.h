@@ -2,6 +2,7 @@
 // sits in each stock through the funds' top-ten rows.
 #pragma once
 
+#include "app/widgets/windowing.h"
 #include "collect/analysis_session.h"
 #include "view/holdings_lookthrough.h"
 
@@ -32,6 +33,8 @@ struct LookThroughServices {
     std::function<std::int32_t()> theme;
     // Where 复制表格 puts the table; nullptr: the application's clipboard.
     QClipboard* clipboard = nullptr;
+    // Says that amounts could not be saved when the window closes with them; none: nothing is said.
+    app::MessageBoxService showMessage;
 };
 
 // A top-level, non-modal window titled "我的持仓穿透", painted in the theme in force. Above, one row per

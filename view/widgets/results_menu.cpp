@@ -63,7 +63,7 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
 }
 
 QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session, QObject& context,
-                       LookThroughServices services)
+                       ResultsServices services)
 {
     const QTreeWidget* list = window.resultsList();
     const auto details = selectedRowDetails(list, session);
@@ -79,12 +79,15 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
              [&window, &session] { showSelectedFundHolders(window, session); });
     addEntry(menu, "菜单项_基金重合度", "基金重合度…", hasOverlap, context,
              [&window, &session] { showFundOverlap(window, session); });
-    addEntry(
-        menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
-        [&window, &session, services = std::move(services)] { showLookThrough(window, session, services); });
+    addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
+             [&window, &session, lookThrough = std::move(services.lookThrough)] {
+                 showLookThrough(window, session, lookThrough);
+             });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
-             [&window, &session] { openSelectedLink(window.resultsList(), session); });
+             [&window, &session, browser = std::move(services.openWebAddress)] {
+                 openSelectedLink(window.resultsList(), session, browser);
+             });
     addEntry(menu, "菜单项_复制", "复制", hasRow, context,
              [&window] { copySelectedRow(window.resultsList()); });
     return menu;
@@ -128,7 +131,6 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
         open->close();
     auto* lookThroughWindow = new LookThroughWindow(std::move(run), services, &window);
     lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(&window, &app::MainWindow::aboutToClose, lookThroughWindow, &QWidget::close);
     // Connected after the ★ label's own handler, so the theme number is already the new one here.
     QObject::connect(
         window.themeLabel(), &app::ClickLabel::pressed, lookThroughWindow,

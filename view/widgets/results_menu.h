@@ -4,6 +4,7 @@
 
 #include "collect/analysis_session.h"
 #include "view/widgets/lookthrough_window.h"
+#include "view/widgets/results_services.h"
 
 #include <optional>
 
@@ -21,9 +22,10 @@ namespace corvelle::view {
 // with nothing to show are disabled (no selected row, a row the table no longer has in that place, no
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
-// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". services go to the 我的持仓穿透 window.
+// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services' browser, and
+// the 我的持仓穿透 window gets services' look-through part.
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
-                                     QObject& context, LookThroughServices services = {});
+                                     QObject& context, ResultsServices services = {});
 
 // The selected row's record and the facts of the run's funds, when the list shows that row in step with
 // the table; nothing when no row is selected or the table has changed under it.
@@ -36,7 +38,8 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
 void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSession& session);
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session);
 // The 我的持仓穿透 window over the last run, non-modal like the overlap window and likewise replacing an
-// open one; it repaints when the ★ label changes the theme and closes (saving) with the main window.
+// open one; it repaints when the ★ label changes the theme. ResultsController::shutdown closes it
+// (saving) when the program ends.
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
                      const LookThroughServices& services);
 // The selected row's five cell texts, TAB between them, as the clipboard's text.

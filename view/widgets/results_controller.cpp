@@ -1,9 +1,10 @@
 // The main window's label and list events, connected to the session's operations.
-#include "view/widgets/results_view_wiring.h"
+#include "view/widgets/results_controller.h"
 
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "view/widgets/link_opener.h"
+#include "view/widgets/lookthrough_window.h"
 #include "view/widgets/results_menu.h"
 
 #include <QMenu>
@@ -15,7 +16,7 @@
 namespace corvelle::view {
 
 void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context,
-                        LookThroughServices services)
+                        ResultsServices services)
 {
     using collect::SortKey;
     QObject::connect(window.analyseLabel(), &app::ClickLabel::released, &context, [&window, &session] {
@@ -29,7 +30,9 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
     sortOnPress(window.priceLabel(), SortKey::Price);
     sortOnPress(window.ratioLabel(), SortKey::Ratio);
     QObject::connect(&window, &app::MainWindow::resultsListDoubleClicked, &context,
-                     [&window, &session] { openSelectedLink(window.resultsList(), session); });
+                     [&window, &session, browser = services.openWebAddress] {
+                         openSelectedLink(window.resultsList(), session, browser);
+                     });
     QTreeWidget* list = window.resultsList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(
@@ -38,15 +41,21 @@ void connectResultsView(app::MainWindow& window, collect::AnalysisSession& sessi
             // A list reports the position in its viewport, where the rows are.
             makeResultsMenu(window, session, context, services)->popup(list->viewport()->mapToGlobal(at));
         });
-    QObject::connect(&window, &app::MainWindow::aboutToClose, &context, [&session] { session.shutdown(); });
 }
 
-ResultsView::ResultsView(app::MainWindow& window, collect::ServiceAddresses addresses,
-                         collect::FetchLimits limits, LookThroughServices services)
-    : m_dispatcher(&window), m_display(window.resultsList(), window.progressLabel()),
-      m_session(m_dispatcher, m_display, std::move(addresses), std::move(limits))
+ResultsController::ResultsController(app::MainWindow& window, collect::ServiceAddresses addresses,
+                                     collect::FetchLimits limits, ResultsServices services)
+    : m_window(window), m_dispatcher(&window), m_display(window.resultsList(), window.progressLabel()),
+      m_session(m_dispatcher, m_display, std::move(addresses), std::move(limits), services.sortSeed)
 {
     connectResultsView(window, m_session, m_connections, std::move(services));
+}
+
+void ResultsController::shutdown()
+{
+    m_session.shutdown();
+    for (LookThroughWindow* open : m_window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
+        open->close();
 }
 
 }  // namespace corvelle::view
