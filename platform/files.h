@@ -18,6 +18,8 @@ enum class FileRead { Missing, Read, Unreadable };
 struct WriteOutcome {
     bool ok = false;
     std::string error;  // what failed, with the system's reason; empty on success
+
+    explicit operator bool() const { return ok; }
 };
 
 // Replaces path's content with bytes, never leaving a half-written file: the bytes go to a temporary file
