@@ -31,14 +31,14 @@ struct IniNames {
 
 const IniNames& iniNames()
 {
-    static const IniNames names;
-    return names;
+    static const IniNames kNames;
+    return kNames;
 }
 
 const std::string& holdingAmountSection()
 {
-    static const std::string section = collect::utf8ToGbk("持有金额");
-    return section;
+    static const std::string kSection = collect::utf8ToGbk("持有金额");
+    return kSection;
 }
 
 constexpr std::size_t kMaxKeyBytes = 32;

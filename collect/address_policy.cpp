@@ -27,7 +27,7 @@ IpAddress mappedIpv4(const std::uint8_t* four)
 // The guarded blocks, written the way people know them.
 const std::vector<AddressRange>& guardedRanges()
 {
-    static const std::vector<AddressRange> ranges = [] {
+    static const std::vector<AddressRange> kRanges = [] {
         std::vector<AddressRange> list;
         for (const char* text : {"0.0.0.0/8", "::/128",                                        // unspecified
                                  "127.0.0.0/8", "::1/128",                                     // loopback
@@ -36,7 +36,7 @@ const std::vector<AddressRange>& guardedRanges()
             list.push_back(*parseAddressRange(text));
         return list;
     }();
-    return ranges;
+    return kRanges;
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ struct SectionMarkers {
 
 const SectionMarkers& sectionMarkers()
 {
-    static const SectionMarkers markers{utf8ToGbk("持仓占比"), utf8ToGbk("持仓截止日期:")};
-    return markers;
+    static const SectionMarkers kMarkers{utf8ToGbk("持仓占比"), utf8ToGbk("持仓截止日期:")};
+    return kMarkers;
 }
 
 constexpr std::size_t kMaxDateBytes = 16;
@@ -51,10 +51,10 @@ struct PagePunctuation {
 
 const PagePunctuation& pagePunctuation()
 {
-    static const PagePunctuation punctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
+    static const PagePunctuation kPunctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
                                              utf8ToGbk("｜"), utf8ToGbk("年"), utf8ToGbk("月"),
                                              utf8ToGbk("日")};
-    return punctuation;
+    return kPunctuation;
 }
 
 // Index of the first needle (ASCII, lower case) at or after from that starts on a character boundary,

@@ -114,28 +114,28 @@ std::string amountErrorText(AmountError error)
         std::string tooManyDecimals = collect::utf8ToGbk("金额最多两位小数（精确到分）");
         std::string tooLarge = collect::utf8ToGbk("金额不能超过 1000000000000 元（一万亿元）");
     };
-    static const Texts texts;
+    static const Texts kTexts;
     switch (error) {
     case AmountError::None:
         return {};
     case AmountError::Empty:
-        return texts.empty;
+        return kTexts.empty;
     case AmountError::Negative:
-        return texts.negative;
+        return kTexts.negative;
     case AmountError::Exponent:
-        return texts.exponent;
+        return kTexts.exponent;
     case AmountError::Separator:
-        return texts.separator;
+        return kTexts.separator;
     case AmountError::InvalidCharacter:
-        return texts.invalidCharacter;
+        return kTexts.invalidCharacter;
     case AmountError::ExtraPoint:
-        return texts.extraPoint;
+        return kTexts.extraPoint;
     case AmountError::NoDigits:
-        return texts.noDigits;
+        return kTexts.noDigits;
     case AmountError::TooManyDecimals:
-        return texts.tooManyDecimals;
+        return kTexts.tooManyDecimals;
     case AmountError::TooLarge:
-        return texts.tooLarge;
+        return kTexts.tooLarge;
     }
     return {};
 }

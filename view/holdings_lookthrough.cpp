@@ -171,16 +171,16 @@ std::string shareText(std::int64_t basis)
 
 std::vector<std::string> fundColumnTitles()
 {
-    static const std::vector<std::string> titles{gbk("基金代码"), gbk("基金名称"), gbk("截止日期"),
-                                                 gbk("持有金额（元）")};
-    return titles;
+    static const std::vector<std::string> kTitles{gbk("基金代码"), gbk("基金名称"), gbk("截止日期"),
+                                                  gbk("持有金额（元）")};
+    return kTitles;
 }
 
 std::vector<std::string> lookThroughColumnTitles()
 {
-    static const std::vector<std::string> titles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额（元）"),
-                                                 gbk("占总额"), gbk("持有基金数")};
-    return titles;
+    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额（元）"),
+                                                  gbk("占总额"), gbk("持有基金数")};
+    return kTitles;
 }
 
 std::vector<std::string> lookThroughCells(const LookThroughRow& row)

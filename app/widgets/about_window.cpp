@@ -46,8 +46,8 @@ QPixmap resourcePicture(const char* path)
 
 const std::string& contactLine()
 {
-    static const std::string text = collect::utf8ToGbk("作者：Ambrin\r\n联系方式见作者博客");
-    return text;
+    static const std::string kText = collect::utf8ToGbk("作者：Ambrin\r\n联系方式见作者博客");
+    return kText;
 }
 
 std::string fileAddress(const std::filesystem::path& path)
@@ -152,27 +152,27 @@ void openAboutAddress(const std::string& address)
 
 const std::string& aboutTune()
 {
-    static const std::string tune = resourceBytes(kTuneResource).toStdString();
-    return tune;
+    static const std::string kTune = resourceBytes(kTuneResource).toStdString();
+    return kTune;
 }
 
 const std::string& aboutInstructions()
 {
-    static const std::string text = collect::utf8ToGbk("使用说明\r\n"
-                                                       "输入数个基金的代码以后，点击分析。\r\n"
-                                                       "（可换行继续输入多个基金代码）\r\n"
-                                                       "会计算出这些基金经理所持仓的前十股票\r\n"
-                                                       "（是最近上个季度的结果）\r\n"
-                                                       "他们筛选持仓的起码都是优质股了，可以帮助分析。\r\n"
-                                                       "\r\n"
-                                                       "分析结果说明：\r\n"
-                                                       "右边列表“持仓比例”越高，说明各经理买的仓位越重\r\n"
-                                                       "右边列表“重复次数”越高，说明越多经理看好并买入它\r\n"
-                                                       "\r\n"
-                                                       "右边列表里，双击股票名称，可以打开网站看详细信息\r\n"
-                                                       "\r\n"
-                                                       "本软件结果仅供参考。别忘了点赞，投币");
-    return text;
+    static const std::string kText = collect::utf8ToGbk("使用说明\r\n"
+                                                        "输入数个基金的代码以后，点击分析。\r\n"
+                                                        "（可换行继续输入多个基金代码）\r\n"
+                                                        "会计算出这些基金经理所持仓的前十股票\r\n"
+                                                        "（是最近上个季度的结果）\r\n"
+                                                        "他们筛选持仓的起码都是优质股了，可以帮助分析。\r\n"
+                                                        "\r\n"
+                                                        "分析结果说明：\r\n"
+                                                        "右边列表“持仓比例”越高，说明各经理买的仓位越重\r\n"
+                                                        "右边列表“重复次数”越高，说明越多经理看好并买入它\r\n"
+                                                        "\r\n"
+                                                        "右边列表里，双击股票名称，可以打开网站看详细信息\r\n"
+                                                        "\r\n"
+                                                        "本软件结果仅供参考。别忘了点赞，投币");
+    return kText;
 }
 
 std::string aboutLinkAddress(std::string_view link)

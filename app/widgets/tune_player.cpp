@@ -50,8 +50,8 @@ TuneModule loadTuneModule()
 // it pulls in are only needed once a tune is played, so the program starts without them.
 const TuneModule& tuneModule()
 {
-    static const TuneModule module = loadTuneModule();
-    return module;
+    static const TuneModule kModule = loadTuneModule();
+    return kModule;
 }
 
 }  // namespace
