@@ -3,12 +3,15 @@
 
 #include "collect/charset.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -160,33 +163,43 @@ TEST(AddressesFromSettings, ReadsTheNetworkSectionAndFixesTrailingSlashes)
 
 TEST(SettingsFilePath, IsTheWorkingDirectoryAtTheMomentOfTheCall)
 {
+#ifdef _WIN32
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
     TempDir first;
     TempDir second;
     {
         testing::WorkingDirectory inFirst(first.path());
-        EXPECT_EQ(settingsFilePath(), fs::canonical(first.path()).string() + "/配置.ini");
+        EXPECT_EQ(settingsFilePath(), fs::canonical(first.path()).string() + separator + "配置.ini");
     }
     {
         testing::WorkingDirectory inSecond(second.path());
-        EXPECT_EQ(settingsFilePath(), fs::canonical(second.path()).string() + "/配置.ini");
+        EXPECT_EQ(settingsFilePath(), fs::canonical(second.path()).string() + separator + "配置.ini");
     }
     testing::WorkingDirectory inRoot("/");
-    EXPECT_EQ(settingsFilePath(), "/配置.ini") << "exactly one separator after a directory ending in one";
+    // The root is "/" on Linux and the drive's root ("C:\\") on Windows.
+    EXPECT_EQ(settingsFilePath(), fs::current_path().string() + "配置.ini")
+        << "exactly one separator after a directory ending in one";
 }
 
 // Settings files on disk, in a temporary folder.
 class SettingsFileOnDisk : public ::testing::Test {
 protected:
     TempDir m_folder;
-    std::string m_path = m_folder.file("配置.ini").string();
+    // The file as the test opens it, and the UTF-8 path the program is given (the way it holds every
+    // path); on Windows a plain narrow path would be read in the ANSI code page instead.
+    fs::path m_file = m_folder.path() / platform::pathFromUtf8("配置.ini");
+    std::string m_path = platform::utf8FromPath(m_file);
 
     // Names in the folder other than the settings file: a failed write must leave no temporary file.
     [[nodiscard]] std::vector<std::string> strayFiles() const
     {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
-            if (entry.path().filename() != "配置.ini")
-                names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != m_file.filename())
+                names.push_back(platform::utf8FromPath(entry.path().filename()));
         return names;
     }
 };
@@ -194,28 +207,28 @@ protected:
 TEST_F(SettingsFileOnDisk, NoFileGivesThemeOneAndSavingCreatesTheGbkFile)
 {
     EXPECT_EQ(readSavedTheme(m_path), 1);
-    EXPECT_FALSE(fs::exists(m_path)) << "reading creates nothing";
+    EXPECT_FALSE(fs::exists(m_file)) << "reading creates nothing";
 
     EXPECT_TRUE(saveTheme(m_path, 1));
-    EXPECT_EQ(readFileBytes(m_path), kNewFileTheme1);
+    EXPECT_EQ(readFileBytes(m_file), kNewFileTheme1);
     EXPECT_EQ(readSavedTheme(m_path), 1);
 }
 
 TEST_F(SettingsFileOnDisk, SavedThreeIsReadAndWrittenBackUnchanged)
 {
     const std::string text = gbk("[设置]\r\n颜色=3\r\n");
-    writeFileBytes(m_path, text);
+    writeFileBytes(m_file, text);
     EXPECT_EQ(readSavedTheme(m_path), 3);
     EXPECT_TRUE(saveTheme(m_path, 3));
-    EXPECT_EQ(readFileBytes(m_path), text);
+    EXPECT_EQ(readFileBytes(m_file), text);
 
     EXPECT_TRUE(saveTheme(m_path, 1));
-    EXPECT_EQ(readFileBytes(m_path), gbk("[设置]\r\n颜色=1\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), gbk("[设置]\r\n颜色=1\r\n"));
 }
 
 TEST_F(SettingsFileOnDisk, ValueWithoutDigitsReadsAsZero)
 {
-    writeFileBytes(m_path, gbk("[设置]\r\n颜色=abc\r\n"));
+    writeFileBytes(m_file, gbk("[设置]\r\n颜色=abc\r\n"));
     EXPECT_EQ(readSavedTheme(m_path), 0);
 }
 
@@ -234,14 +247,14 @@ TEST_F(SettingsFileOnDisk, EverythingButTheThemeSurvivesAWriteByteForByte)
                                    "基金网址=http://127.0.0.1:9000/\r\n"
                                    "行情网址=http://127.0.0.1:9001\r\n"
                                    "# 结束\r\n");
-    writeFileBytes(m_path, before);
+    writeFileBytes(m_file, before);
     ASSERT_EQ(readSavedTheme(m_path), 3);
 
     ASSERT_TRUE(saveTheme(m_path, 2));
     std::string expected = before;
     const std::string oldValue = gbk("颜色 = 3");
     expected.replace(expected.find(oldValue), oldValue.size(), gbk("颜色 = 2"));
-    EXPECT_EQ(readFileBytes(m_path), expected);
+    EXPECT_EQ(readFileBytes(m_file), expected);
 
     collect::ServiceAddresses addresses = readServiceAddresses(m_path);
     EXPECT_EQ(addresses.fundSiteBase, "http://127.0.0.1:9000/");
@@ -250,12 +263,12 @@ TEST_F(SettingsFileOnDisk, EverythingButTheThemeSurvivesAWriteByteForByte)
 
 TEST_F(SettingsFileOnDisk, WriteOverADirectoryFailsSilentlyAndChangesNothing)
 {
-    fs::create_directory(m_path);
-    writeFileBytes(fs::path(m_path) / "inside.txt", "kept");
+    fs::create_directory(m_file);
+    writeFileBytes(m_file / "inside.txt", "kept");
     EXPECT_EQ(readSavedTheme(m_path), 1);
     EXPECT_FALSE(saveTheme(m_path, 2));
-    EXPECT_TRUE(fs::is_directory(m_path));
-    EXPECT_EQ(readFileBytes(fs::path(m_path) / "inside.txt"), "kept");
+    EXPECT_TRUE(fs::is_directory(m_file));
+    EXPECT_EQ(readFileBytes(m_file / "inside.txt"), "kept");
     EXPECT_TRUE(strayFiles().empty());
 }
 
@@ -265,10 +278,11 @@ TEST_F(SettingsFileOnDisk, WriteIntoAMissingFolderFails)
     EXPECT_TRUE(strayFiles().empty());
 }
 
+#ifndef _WIN32  // Windows has no per-process file-size limit to stand in for a full disk
 TEST_F(SettingsFileOnDisk, WriteOnAFullDiskLeavesTheOldFileWhole)
 {
     const std::string before = gbk("[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n[设置]\r\n颜色=3\r\n");
-    writeFileBytes(m_path, before);
+    writeFileBytes(m_file, before);
 
     // A file-size limit below the new content's size makes the write fail the way a full disk does.
     rlimit previous{};
@@ -280,9 +294,10 @@ TEST_F(SettingsFileOnDisk, WriteOnAFullDiskLeavesTheOldFileWhole)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(readFileBytes(m_path), before);
+    EXPECT_EQ(readFileBytes(m_file), before);
     EXPECT_TRUE(strayFiles().empty());
 }
+#endif
 
 TEST(HoldingAmountTexts, ReadsTheSectionsKeysForTheGivenCodes)
 {
@@ -352,18 +367,18 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
                                    "[网络]\n"  // a line ending that differs from the rest stays as it is
                                    "基金网址=http://127.0.0.1:9000/\r\n"
                                    "# 结束\r\n");
-    writeFileBytes(m_path, before);
+    writeFileBytes(m_file, before);
 
     const platform::WriteOutcome first =
         saveHoldingAmounts(m_path, {{"481010", "50000"}, {"002264", "12345.67"}});
     ASSERT_TRUE(first.ok) << first.error;
-    EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), before + gbk("[持有金额]\r\n481010=50000\r\n002264=12345.67\r\n"));
     EXPECT_EQ(readHoldingAmountTexts(m_path, {"481010", "002264", "abcdef"}),
               (std::map<std::string, std::string>{{"481010", "50000"}, {"002264", "12345.67"}}));
 
     const platform::WriteOutcome second = saveHoldingAmounts(m_path, {{"481010", "0.05"}});
     ASSERT_TRUE(second.ok) << second.error;
-    EXPECT_EQ(readFileBytes(m_path), before + gbk("[持有金额]\r\n481010=0.05\r\n002264=12345.67\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), before + gbk("[持有金额]\r\n481010=0.05\r\n002264=12345.67\r\n"));
     EXPECT_EQ(readSavedTheme(m_path), 3);
     EXPECT_EQ(readServiceAddresses(m_path).fundSiteBase, "http://127.0.0.1:9000/");
 
@@ -377,23 +392,29 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsRoundTripKeepingTheRestOfTheFile)
 TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
 {
     // A folder where the file should be: it cannot be read, so it is not replaced.
-    fs::create_directory(m_path);
+    fs::create_directory(m_file);
     const platform::WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
     EXPECT_FALSE(overFolder.ok);
     EXPECT_EQ(overFolder.error, gbk("现有文件无法读取，未覆盖"));
-    EXPECT_TRUE(fs::is_directory(m_path));
-    fs::remove(m_path);
+    EXPECT_TRUE(fs::is_directory(m_file));
+    fs::remove(m_file);
 
     const platform::WriteOutcome missingFolder =
         saveHoldingAmounts(m_folder.file("missing").string() + "/配置.ini", {{"481010", "1"}});
     EXPECT_FALSE(missingFolder.ok);
+#ifdef _WIN32
+    // The system's own words differ between Windows versions (and wine): the step and some reason.
+    EXPECT_EQ(missingFolder.error.rfind("create: ", 0), 0U) << missingFolder.error;
+    EXPECT_GT(missingFolder.error.size(), std::string("create: ").size()) << missingFolder.error;
+#else
     EXPECT_NE(missingFolder.error.find("No such file"), std::string::npos) << missingFolder.error;
+#endif
 
-    writeFileBytes(m_path, "[x]\r\n");
+    writeFileBytes(m_file, "[x]\r\n");
     const platform::WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
     EXPECT_FALSE(unsafe.ok) << "nothing is written when one pair cannot be";
     EXPECT_EQ(unsafe.error, gbk("基金代码或金额不能写成配置项"));
-    EXPECT_EQ(readFileBytes(m_path), "[x]\r\n");
+    EXPECT_EQ(readFileBytes(m_file), "[x]\r\n");
     EXPECT_TRUE(strayFiles().empty());
 }
 

@@ -3,10 +3,13 @@
 // fuzz corpora, every page the sample site serves, and threads learning the same characters at once.
 #include "collect/charset.h"
 #include "collect/gbk_encoder.h"
-#include "collect/http_client.h"
 #include "tests/support/hex_dump.h"
+// The Windows cross build has neither libcurl nor the test HTTP server; there the pages are not served.
+#ifndef CORVELLE_WITHOUT_TEST_SERVER
+#include "collect/http_client.h"
 #include "tests/support/test_server.h"
 #include "tools/sample-site/sample_site.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,7 @@ TEST(GbkEncoder, FuzzCorporaAsIconvGivesThem)
     EXPECT_GT(files, 0U) << "no corpus under " << CORVELLE_FUZZ_CORPUS_DIR;
 }
 
+#ifndef CORVELLE_WITHOUT_TEST_SERVER
 TEST(GbkEncoder, EverySampleSitePageAsIconvGivesIt)
 {
     samplesite::LoadResult loaded = samplesite::loadSiteData(samplesite::sourceDataFolder());
@@ -187,6 +191,7 @@ TEST(GbkEncoder, EverySampleSitePageAsIconvGivesIt)
         expectSameAsIconv(page.body, path);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace corvelle::collect
