@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -92,7 +93,7 @@ Program::Program(ProgramServices services)
                                   m_services.sortSeed};
     m_results = std::make_unique<view::ResultsController>(m_window, addresses, collect::FetchLimits{},
                                                           std::move(results));
-    connectThemeLabel(m_window, m_theme);
+    connectThemeLabel(m_window, m_theme, [this](std::int32_t theme) { m_results->applyTheme(theme); });
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <utility>
 
 namespace corvelle::app {
 
@@ -44,10 +45,15 @@ void nextTheme(MainWindow& window, ThemeState& state)
     applyTheme(window, state.number);
 }
 
-void connectThemeLabel(MainWindow& window, ThemeState& state)
+void connectThemeLabel(MainWindow& window, ThemeState& state,
+                       std::function<void(std::int32_t theme)> themeChanged)
 {
     QObject::connect(window.themeLabel(), &ClickLabel::pressed, &window,
-                     [&window, &state] { nextTheme(window, state); });
+                     [&window, &state, themeChanged = std::move(themeChanged)] {
+                         nextTheme(window, state);
+                         if (themeChanged)
+                             themeChanged(state.number);
+                     });
 }
 
 }  // namespace corvelle::app

@@ -4,6 +4,7 @@
 #include "app/cycle_counter.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace corvelle::app {
 
@@ -21,7 +22,9 @@ void applyTheme(MainWindow& window, std::int32_t theme);
 // The ★ label's press: the next theme of the cycle, applied at once (saved only when the window closes).
 void nextTheme(MainWindow& window, ThemeState& state);
 
-// Binds nextTheme to presses on the window's ★ label; state must outlive the window.
-void connectThemeLabel(MainWindow& window, ThemeState& state);
+// Binds nextTheme to presses on the window's ★ label; then, when given, tells themeChanged the new theme
+// (other windows repaint in it). state must outlive the window.
+void connectThemeLabel(MainWindow& window, ThemeState& state,
+                       std::function<void(std::int32_t theme)> themeChanged = {});
 
 }  // namespace corvelle::app

@@ -333,7 +333,7 @@ protected:
     {
         theme.counter.set(3, 1);
         theme.number = 1;
-        app::connectThemeLabel(window, theme);
+        app::connectThemeLabel(window, theme, [this](std::int32_t number) { view.applyTheme(number); });
         window.show();
     }
     ~LookThroughFromTheMenuTest() override

@@ -51,6 +51,12 @@ ResultsController::ResultsController(app::MainWindow& window, collect::ServiceAd
     connectResultsView(window, m_session, m_connections, std::move(services));
 }
 
+void ResultsController::applyTheme(std::int32_t theme)
+{
+    for (LookThroughWindow* open : m_window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
+        open->applyTheme(theme);
+}
+
 void ResultsController::shutdown()
 {
     m_session.shutdown();

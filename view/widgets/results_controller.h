@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <cstdint>
+
 namespace corvelle::app {
 class MainWindow;
 }
@@ -36,6 +38,9 @@ public:
     ResultsController& operator=(const ResultsController&) = delete;
 
     [[nodiscard]] collect::AnalysisSession& session() { return m_session; }
+
+    // Paints the windows opened from the list's menu in a theme's colours, as the main window is painted.
+    void applyTheme(std::int32_t theme);
 
     // Stops a run in progress (the transfer under way is aborted) and joins every worker; then closes
     // the windows opened from the list's menu, which save what they hold as they close.

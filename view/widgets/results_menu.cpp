@@ -131,10 +131,6 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
         open->close();
     auto* lookThroughWindow = new LookThroughWindow(std::move(run), services, &window);
     lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
-    // Connected after the ★ label's own handler, so the theme number is already the new one here.
-    QObject::connect(
-        window.themeLabel(), &app::ClickLabel::pressed, lookThroughWindow,
-        [lookThroughWindow, theme = services.theme] { lookThroughWindow->applyTheme(theme ? theme() : 1); });
     lookThroughWindow->show();
     lookThroughWindow->raise();
     lookThroughWindow->activateWindow();

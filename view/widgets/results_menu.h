@@ -38,8 +38,8 @@ selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& sess
 void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSession& session);
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session);
 // The 我的持仓穿透 window over the last run, non-modal like the overlap window and likewise replacing an
-// open one; it repaints when the ★ label changes the theme. ResultsController::shutdown closes it
-// (saving) when the program ends.
+// open one. ResultsController repaints it when the theme changes and closes it (saving) when the
+// program ends.
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
                      const LookThroughServices& services);
 // The selected row's five cell texts, TAB between them, as the clipboard's text.
