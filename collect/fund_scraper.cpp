@@ -52,8 +52,8 @@ struct PagePunctuation {
 const PagePunctuation& pagePunctuation()
 {
     static const PagePunctuation kPunctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
-                                             utf8ToGbk("｜"), utf8ToGbk("年"), utf8ToGbk("月"),
-                                             utf8ToGbk("日")};
+                                              utf8ToGbk("｜"), utf8ToGbk("年"), utf8ToGbk("月"),
+                                              utf8ToGbk("日")};
     return kPunctuation;
 }
 

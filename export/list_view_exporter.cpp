@@ -119,7 +119,8 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
     return out;
 }
 
-platform::WriteOutcome ListViewExporter::writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const
+platform::WriteOutcome ListViewExporter::writeHtmlTable(const std::filesystem::path& path,
+                                                        TitleRow titleRow) const
 {
     const std::string table = htmlTable(titleRow);
     if (table.empty())

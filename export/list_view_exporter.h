@@ -50,7 +50,8 @@ public:
 
     // Writes htmlTable to path through a temporary file renamed over it; not ok, with what failed, when
     // there is nothing to write or any step fails, and then an existing file at path keeps its content.
-    [[nodiscard]] platform::WriteOutcome writeHtmlTable(const std::filesystem::path& path, TitleRow titleRow) const;
+    [[nodiscard]] platform::WriteOutcome writeHtmlTable(const std::filesystem::path& path,
+                                                        TitleRow titleRow) const;
 
 private:
     const ListSource* m_list = nullptr;

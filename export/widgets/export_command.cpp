@@ -187,7 +187,8 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
-    if (const platform::WriteOutcome written = sheetWriter.writeHtmlTable(target, TitleRow::Omitted); !written.ok)
+    if (const platform::WriteOutcome written = sheetWriter.writeHtmlTable(target, TitleRow::Omitted);
+        !written.ok)
         tell(services, texts().sheetFailed, systemTextToGbk(written.error));
 }
 
