@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that only the platform layer uses POSIX-only calls, builds, and runs
+# Installs what is missing, checks that only the platform layer uses POSIX-only calls and that the C++ is
+# formatted, builds, and runs
 # every test through CTest: a normal build with warnings as errors (the end-to-end run of the real program
 # under Xvfb included), the core cross-built for Windows with its tests under wine, the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests

@@ -5,6 +5,7 @@
 // converter's own while a page costs a table look-up per character instead of a conversion.
 #include "collect/gbk_encoder.h"
 
+#include "collect/gbk_text.h"
 #include "collect/utf8_sequence.h"
 #include "platform/charset_converter.h"
 
@@ -59,8 +60,7 @@ Entry entryFor(const std::optional<std::string>& gbk)
         return kNotInGbk;
     if (gbk->size() == 1)
         return static_cast<Entry>(kSingleByte | static_cast<unsigned char>((*gbk)[0]));
-    if (gbk->size() == 2 && static_cast<unsigned char>((*gbk)[0]) >= 0x81 &&
-        static_cast<unsigned char>((*gbk)[0]) <= 0xFE)
+    if (gbk->size() == 2 && isLeadByte((*gbk)[0]))
         return static_cast<Entry>(static_cast<unsigned char>((*gbk)[0]) << 8 |
                                   static_cast<unsigned char>((*gbk)[1]));
     return kAskConverter;

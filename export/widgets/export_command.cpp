@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QStringList>
 #include <QTreeWidget>
@@ -156,8 +155,7 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
-    const std::string directory =
-        app::withTrailingSeparator(toFileSystem(QCoreApplication::applicationDirPath()));
+    const std::string directory = app::withTrailingSeparator(app::executableDirectory());
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
     const std::string defaultName = dateTimeStamp(now) + std::string(kDefaultNameSuffix);
     const std::string path = askSaveFileName(services.saveDialog, owner, directory, std::nullopt, defaultName,
