@@ -1,13 +1,7 @@
 // The running executable's path on Windows, from the loader's record of the process's main module.
 #include "platform/paths.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/win32.h"
 
 #include <vector>
 

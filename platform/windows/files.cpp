@@ -2,13 +2,7 @@
 // target's folder, flushed to the disk and then moved over the target in one step.
 #include "platform/files.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows/win32.h"
 
 #include <algorithm>
 #include <atomic>

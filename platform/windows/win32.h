@@ -1,0 +1,11 @@
+// The Win32 API as the platform layer includes it: without the rarely used parts, and without the min and
+// max macros that would otherwise replace std::min and std::max.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
