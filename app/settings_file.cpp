@@ -5,6 +5,7 @@
 #include "app/ini_text.h"
 #include "app/platform.h"
 #include "collect/charset.h"
+#include "collect/gbk_text.h"
 #include "collect/number_text.h"
 #include "collect/web_address.h"
 #include "platform/files.h"
@@ -147,9 +148,7 @@ bool isPlainSettingKey(std::string_view code)
 {
     if (code.empty() || code.size() > kMaxKeyBytes)
         return false;
-    return std::all_of(code.begin(), code.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return std::all_of(code.begin(), code.end(), collect::isAsciiAlphanumeric);
 }
 
 std::map<std::string, std::string> holdingAmountTexts(std::string_view text,

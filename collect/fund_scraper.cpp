@@ -93,11 +93,6 @@ std::optional<std::string_view> titleText(std::string_view page)
     return page.substr(contentStart + 1, close - contentStart - 1);
 }
 
-bool isAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
@@ -148,11 +143,6 @@ void blankControlBytes(std::string& text)
     }
 }
 
-bool isAsciiAlnum(char c)
-{
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The market number and code of a link whose last segment reads "<1-3 digits>.<letters and digits>",
 // the form current fund pages use ("//quote.host/unify/r/1.600519"). Nothing for any other link, and
 // never for a segment ending in ".htm" or ".html": such a link is a page ("/123.html"), whose code the
@@ -181,7 +171,7 @@ std::optional<MarketCode> unifiedMarketCode(std::string_view link)
         if (!isAsciiDigit(c))
             return std::nullopt;
     for (char c : code)
-        if (!isAsciiAlnum(c))
+        if (!isAsciiAlphanumeric(c))
             return std::nullopt;
     return MarketCode{std::string(market), std::string(code)};
 }

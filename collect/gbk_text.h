@@ -33,6 +33,18 @@ namespace corvelle::collect {
 // The longest start of text of at most limit bytes that does not end inside a character.
 [[nodiscard]] std::string_view cutOnCharacterBoundary(std::string_view text, std::size_t limit);
 
+// ASCII classes of one byte. The C library's isdigit and isalnum follow the process locale and may take
+// bytes of two-byte characters for letters.
+[[nodiscard]] constexpr bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+[[nodiscard]] constexpr bool isAsciiAlphanumeric(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // c with A-Z made a-z; every other byte as it is. The C library's tolower follows the process locale and
 // may fold other bytes too.
 [[nodiscard]] constexpr char asciiLower(char c)

@@ -21,14 +21,9 @@ constexpr unsigned char kFullWidthFirst = 0xA1;   // trail byte of the full-widt
 constexpr unsigned char kFullWidthLast = 0xFE;    // trail byte of the full-width "~"
 constexpr unsigned char kFullWidthOffset = 0x80;  // trail byte minus the ASCII byte it stands for
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::size_t skipDigits(std::string_view text, std::size_t index)
 {
-    while (index < text.size() && isDigit(text[index]))
+    while (index < text.size() && isAsciiDigit(text[index]))
         ++index;
     return index;
 }

@@ -2,6 +2,8 @@
 // fund pages use are resolved against the site's own address.
 #include "collect/web_address.h"
 
+#include "collect/gbk_text.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -14,16 +16,7 @@ namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The scheme with its "://" ("http://" or "https://", as the address writes it), or nothing.
@@ -109,8 +102,7 @@ std::string percentEncoded(std::string_view text, std::string_view kept)
     std::string encoded;
     encoded.reserve(text.size());
     for (char c : text) {
-        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (alphanumeric || kept.find(c) != std::string_view::npos) {
+        if (isAsciiAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
             encoded.push_back(c);
             continue;
         }

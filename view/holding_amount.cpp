@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxDecimals = 2;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -31,7 +26,7 @@ bool looksLikeExponentForm(std::string_view text)
     for (char c : text) {
         if (c == 'e' || c == 'E')
             sawExponent = true;
-        else if (!isDigit(c) && c != '.' && c != '+' && c != '-')
+        else if (!collect::isAsciiDigit(c) && c != '.' && c != '+' && c != '-')
             return false;
     }
     return sawExponent;
@@ -66,7 +61,7 @@ AmountInput parseAmount(std::string_view gbkText)
             ++points;
         } else if (c == ',' || isBlank(c)) {
             return failed(AmountError::Separator);
-        } else if (!isDigit(c)) {
+        } else if (!collect::isAsciiDigit(c)) {
             return failed(AmountError::InvalidCharacter);
         }
     }
