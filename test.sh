@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that only the platform layer uses POSIX-only calls and that the C++ is
-# formatted, builds, and runs
-# every test through CTest: a normal build with warnings as errors (the end-to-end run of the real program
-# under Xvfb included), the core cross-built for Windows with its tests under wine, the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests
-# included) under ThreadSanitizer; then clang-tidy over the program's sources and each fuzzer for a
-# bounded time.
-# Exits non-zero on any failure. CORVELLE_QUICK=1 runs only the first build and its tests.
+# Installs what is missing, checks that only the platform layers use POSIX-only calls and that the C++ is
+# formatted, builds, and runs every test through CTest: a normal build with warnings as errors (the
+# end-to-end run of the real program under Xvfb included); the whole program cross-built for Windows
+# with every test under wine, the real corvelle.exe driven end to end under wine, and the zipped folder
+# a user unzips checked in a fresh wine prefix; the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests included) under
+# ThreadSanitizer; then clang-tidy over the program's sources and each fuzzer for a bounded time.
+# What is slow to build and rarely changes is cached outside the clone: the Windows libraries in
+# ~/.cache/corvelle (scripts/build-windows-deps.sh) and compiled objects in ccache's folder.
+# Exits non-zero on any failure. CORVELLE_QUICK=1 runs only the first build and its tests;
+# CORVELLE_SKIP_WINDOWS=1 leaves the Windows stage out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,10 +28,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 
+# ccache keys objects by paths relative to the clone, so a fresh clone elsewhere reuses them.
+export CCACHE_BASEDIR=$PWD
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 build() {  # build DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLE_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLE_WERROR=ON "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -37,12 +44,9 @@ build build
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 if [[ ${CORVELLE_QUICK:-0} != 1 ]]; then
-  echo "== Windows core (mingw-w64 cross build, tests under wine)"
-  # Bounded: a wine that hangs (a broken prefix, a missing display server) must not hold up the run.
-  cmake -S crossbuild -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLE_WERROR=ON >/dev/null
-  timeout 1200 cmake --build build-windows -j "$jobs"
-  timeout 600 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+  if [[ ${CORVELLE_SKIP_WINDOWS:-0} != 1 ]]; then
+    ./scripts/test-windows.sh build
+  fi
 
   echo "== address and undefined-behaviour sanitizers"
   build build-asan "-DCORVELLE_SANITIZE=address;undefined"

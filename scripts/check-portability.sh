@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Fails when a POSIX-only or Linux-only header or call appears outside the platform layer (platform/) in
-# the program's sources: everything else must build for Windows too. Fast: one grep over the tree.
+# Fails when a POSIX-only or Linux-only header or call appears outside the platform layer in the program's
+# sources, its tests and its tools: everything else must build for Windows too. The platform layers are
+# platform/ for the program and tests/support/platform/ for the tests; tests of what only POSIX has sit in
+# a posix/ folder, built on POSIX only. Fast: one grep over the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +11,10 @@ pattern='#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|sys/[a-z_/]+\.h|dl
 pattern+='|\b(locale_t|newlocale|uselocale|freelocale|strtod_l|mkstemp|mkdtemp|fsync|fdatasync|sigaction|dlopen|dlsym|iconv_open|localtime_r|gmtime_r|readlink|getpid|fchmod|lstat)\b'
 pattern+='|/proc/self'
 
-if matches=$(grep -rnE "$pattern" app collect view export --include='*.cpp' --include='*.h'); then
+if matches=$(grep -rnE "$pattern" app collect view export tests tools --include='*.cpp' --include='*.h' |
+  grep -vE '^tests/support/platform/|^tests/[a-z]+/posix/'); then
   echo "check-portability: platform-specific code outside platform/ (move it behind the platform layer):" >&2
   echo "$matches" >&2
   exit 1
 fi
-echo "check-portability: app/ collect/ view/ export/ use no POSIX-only header or call"
+echo "check-portability: app/ collect/ view/ export/ tests/ tools/ use no POSIX-only header or call"

@@ -17,7 +17,11 @@ packages=(
   python3 curl
   python3-qrcode  # resources/make_about_pictures.py draws the About window's QR codes with it
   locales  # the tests compile a decimal-comma locale with localedef
-  g++-mingw-w64-x86-64-posix googletest wine wine64  # the Windows cross build of the core and its tests
+  ccache  # ./test.sh keeps compiled objects outside the clone
+  # The Windows build: the mingw-w64 compiler, zlib for it, the tools that fetch and build Debian's source
+  # packages of libcurl, libpng and Qt (scripts/build-windows-deps.sh), GoogleTest's sources, and wine to
+  # run the tests and the program.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build googletest wine wine64
 )
 
 missing=()

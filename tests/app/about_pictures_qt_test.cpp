@@ -25,7 +25,7 @@ QByteArray resource(const char* path)
 
 std::filesystem::path sourceResource(const char* name)
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / name;
+    return std::filesystem::path(CORVELLE_TEST_SOURCE_DIR) / "resources" / name;
 }
 
 std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at)

@@ -2,6 +2,7 @@
 // player's start and stop.
 #include "app/widgets/about_window.h"
 #include "app/widgets/tune_player.h"
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -201,8 +202,7 @@ Loudness loudness(const std::vector<float>& samples, std::size_t from, std::size
 
 std::filesystem::path sourceTune()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" /
-           "tune.mid";
+    return std::filesystem::path(CORVELLE_TEST_SOURCE_DIR) / "resources" / "tune.mid";
 }
 
 TEST(AboutTuneFile, IsTheCommittedFileByteForByte)
@@ -308,21 +308,6 @@ bool hasSound(const std::filesystem::path& rawFile)
     return false;
 }
 
-// Whether a descriptor of this process refers to file; nothing where the system does not tell.
-std::optional<bool> openInThisProcess(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::canonical(file, error);
-    std::filesystem::directory_iterator descriptors("/proc/self/fd", error);
-    if (error)
-        return std::nullopt;
-    for (const auto& descriptor : descriptors) {
-        if (std::filesystem::read_symlink(descriptor.path(), error) == target)
-            return true;
-    }
-    return false;
-}
-
 TEST(FluidSynthTunePlayer, PlaysInTheBackgroundAndStopsOnRequest)
 {
     // FluidSynth's "file" driver stands in for a sound card: it pulls samples like a device does.
@@ -334,14 +319,14 @@ TEST(FluidSynthTunePlayer, PlaysInTheBackgroundAndStopsOnRequest)
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(output) && hasSound(output); }))
         << "the player produced no sound";
     EXPECT_FALSE(player.waitUntilIdle(0)) << "a 37-second tune is still playing";
-    const std::optional<bool> openWhilePlaying = openInThisProcess(output);
+    const std::optional<bool> openWhilePlaying = testing::openInThisProcess(output);
     EXPECT_NE(openWhilePlaying, std::optional<bool>(false)) << "the driver writes through no open file";
     player.stop();
     ASSERT_TRUE(player.waitUntilIdle(10000)) << "stop did not end the tune";
     // Idle means the device is closed: the driver has let go of its file, so nothing more can be written.
-    const std::optional<bool> open = openInThisProcess(output);
+    const std::optional<bool> open = testing::openInThisProcess(output);
     if (!open.has_value())
-        GTEST_SKIP() << "no /proc/self/fd to look at open files";
+        GTEST_SKIP() << "this system does not list a process's open files";
     EXPECT_FALSE(*open) << "the driver still holds its output file after stop";
 }
 

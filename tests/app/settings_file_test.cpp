@@ -5,13 +5,10 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/app/working_directory.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 #include <filesystem>
 #include <map>
@@ -278,26 +275,36 @@ TEST_F(SettingsFileOnDisk, WriteIntoAMissingFolderFails)
     EXPECT_TRUE(strayFiles().empty());
 }
 
-#ifndef _WIN32  // Windows has no per-process file-size limit to stand in for a full disk
 TEST_F(SettingsFileOnDisk, WriteOnAFullDiskLeavesTheOldFileWhole)
 {
+    if (!testing::FileSizeLimit::kSupported)
+        GTEST_SKIP() << testing::FileSizeLimit::kSkipReason;
     const std::string before = gbk("[网络]\r\n基金网址=http://127.0.0.1:9000/\r\n[设置]\r\n颜色=3\r\n");
     writeFileBytes(m_file, before);
 
     // A file-size limit below the new content's size makes the write fail the way a full disk does.
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit tight = previous;
-    tight.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    bool saved = saveTheme(m_path, 2);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    bool saved = true;
+    {
+        testing::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        saved = saveTheme(m_path, 2);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFileBytes(m_file), before);
     EXPECT_TRUE(strayFiles().empty());
 }
-#endif
+
+// A settings file the program cannot read is not its to replace: closing leaves it byte for byte.
+TEST_F(SettingsFileOnDisk, AFileOverTheSizeLimitSurvivesClosingUntouched)
+{
+    const std::string big(std::size_t{4} * 1024 * 1024 + 1, ';');
+    writeFileBytes(m_file, big);
+    EXPECT_EQ(readSavedTheme(m_path), 1) << "read as no settings";
+    EXPECT_FALSE(saveTheme(m_path, 3));
+    EXPECT_EQ(readFileBytes(m_file), big);
+    EXPECT_TRUE(strayFiles().empty());
+}
 
 TEST(HoldingAmountTexts, ReadsTheSectionsKeysForTheGivenCodes)
 {

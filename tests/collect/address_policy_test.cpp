@@ -2,15 +2,13 @@
 // and the ways an address can be written or reach a socket.
 #include "collect/address_policy.h"
 
+#include "platform/sockets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace corvelle::collect {
 namespace {

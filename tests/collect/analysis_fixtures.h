@@ -28,8 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace corvelle::testing {
 
 // Short limits, so a fault shows as a failed test rather than a long wait.

@@ -3,14 +3,10 @@
 #include "collect/http_client.h"
 
 #include "tests/support/held_response.h"
+#include "tests/support/listening_socket.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,41 +36,18 @@ FetchLimits shortLimits()
     return limits;
 }
 
-// A socket listening on 127.0.0.1 that never accepts: the kernel completes the handshake, the request is
-// sent, and no answer ever comes.
+// A socket listening on 127.0.0.1 that never answers: the system completes the handshake, the request
+// is sent, and no answer ever comes.
 class SilentListener {
 public:
-    SilentListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_socket, 8) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
     [[nodiscard]] std::string url() const
     {
-        return "http://127.0.0.1:" + std::to_string(m_port) + "/page.html";
+        return "http://127.0.0.1:" + std::to_string(m_socket.port()) + "/page.html";
     }
-    [[nodiscard]] bool ready() const { return m_port != 0; }
+    [[nodiscard]] bool ready() const { return m_socket.ready(); }
 
 private:
-    int m_socket = -1;
-    int m_port = 0;
+    corvelle::testing::ListeningSocket m_socket;
 };
 
 std::string lowerCase(std::string text)

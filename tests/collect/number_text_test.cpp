@@ -200,7 +200,7 @@ std::vector<double> formatValues()
             -2.5,      static_cast<double>(9.87F),
             1234567.0, 999999.5,
             kInf,      -kInf,
-            kNan,      -kNan};
+            kNan};
 }
 
 TEST(FormatGeneral, MatchesPrintfInTheCLocale)
@@ -209,6 +209,18 @@ TEST(FormatGeneral, MatchesPrintfInTheCLocale)
         for (int precision : {0, 1, 2, 6, 13, 17, 40})
             EXPECT_EQ(formatGeneral(value, precision), printfGeneral(value, precision))
                 << "value " << printfGeneral(value, 17) << " precision " << precision;
+}
+
+// A NaN's sign is written as glibc's printf writes it, on every system; Windows' printf drops it.
+TEST(FormatGeneral, NegativeNanKeepsItsSign)
+{
+    EXPECT_EQ(formatGeneral(-kNan, 6), "-nan");
+    EXPECT_EQ(formatGeneral(kNan, 6), "nan");
+#ifdef _WIN32
+    EXPECT_EQ(printfGeneral(-kNan, 6), "nan");
+#else
+    EXPECT_EQ(printfGeneral(-kNan, 6), "-nan");
+#endif
 }
 
 TEST(FormatGeneral, NegativePrecisionIsSix)

@@ -7,6 +7,7 @@
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "tests/collect/analysis_fixtures.h"
+#include "tests/support/listening_socket.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace corvelle::collect {
 namespace {
 
@@ -40,51 +34,15 @@ constexpr std::string_view kQuotePath = "/api/qt/stock/get";
 // refused address must not see even the connection's first packet.
 class SilentListener {
 public:
-    SilentListener()
+    [[nodiscard]] bool ready() const { return m_socket.ready(); }
+    [[nodiscard]] std::string baseUrl() const
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ::inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_fd, 16) != 0)
-            return;
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::fcntl(m_fd, F_SETFL, O_NONBLOCK);
+        return "http://127.0.0.2:" + std::to_string(m_socket.port());
     }
-    ~SilentListener()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    [[nodiscard]] bool ready() const { return m_port != 0; }
-    [[nodiscard]] std::string baseUrl() const { return "http://127.0.0.2:" + std::to_string(m_port); }
-
-    // Connections the kernel completed so far; a client's connect returns only after that, so no wait is
-    // needed once the client is done.
-    int acceptedConnections()
-    {
-        int count = 0;
-        for (;;) {
-            pollfd ready{m_fd, POLLIN, 0};
-            if (::poll(&ready, 1, 0) != 1)
-                return count;
-            const int connection = ::accept(m_fd, nullptr, nullptr);
-            if (connection < 0)
-                return count;
-            ::close(connection);
-            ++count;
-        }
-    }
+    int acceptedConnections() { return m_socket.acceptedConnections(); }
 
 private:
-    int m_fd = -1;
-    int m_port = 0;
+    corvelle::testing::ListeningSocket m_socket{"127.0.0.2"};
 };
 
 std::vector<AddressRange> onlyFirstLoopbackAddress()

@@ -9,8 +9,10 @@ the sample site's data says it must hold. Then it presses "价格▼" and checks
 double-clicks the first row and checks the address the fake browser was handed, presses ★ once, closes
 the window like a window manager does and checks that 配置.ini holds the new theme.
 
-Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds]
+Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds] [--wine=RUNNER] [--site=PROGRAM]
 With --all-funds every fund the sample site serves is typed (the benchmarks use it for peak memory).
+With --wine the Windows build's corvelle.exe in BUILD_DIR runs through RUNNER (the build's wine runner),
+and --site names the sample site to serve from (a native one: the Windows build's would need wine too).
 """
 import os
 import pathlib
@@ -137,13 +139,17 @@ def export_list(left, top, build, artifacts, shot):
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    all_funds = "--all-funds" in sys.argv
+    options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
+    all_funds = "all-funds" in options
     build = pathlib.Path(args[0]).resolve()
     source = pathlib.Path(args[1]).resolve()
     artifacts = pathlib.Path(args[2] if len(args) > 2 else build / "e2e-artifacts").resolve()
     artifacts.mkdir(parents=True, exist_ok=True)
-    program = build / "corvelle"
-    site = build / "tools" / "sample-site" / "corvelle-sample-site"
+    if options.get("wine"):
+        program = [options["wine"], str(build / "corvelle.exe")]
+    else:
+        program = [str(build / "corvelle")]
+    site = options.get("site") or build / "tools" / "sample-site" / "corvelle-sample-site"
     data = source / "tools" / "sample-site" / "data"
     codes = list(expected_export.load(data)[1]) if all_funds else CODES
 
@@ -171,7 +177,7 @@ def main():
         browser_bin, browser_log = fake_browser(work / "browser")
         env["PATH"] = f"{browser_bin}{os.pathsep}{env.get('PATH', '')}"
 
-        app = subprocess.Popen([str(program)], cwd=work, env=env)
+        app = subprocess.Popen(program, cwd=work, env=env)
         processes.append(app)
         window = xwindow.wait_for_window("^Corvelle 3.0", 30)
         if window is None:

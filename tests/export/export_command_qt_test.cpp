@@ -3,8 +3,8 @@
 #include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
 #include "tests/export/export_lists.h"
-#include "tests/export/file_size_limit.h"
 #include "tests/export/golden_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -248,6 +248,8 @@ TEST_F(ExportCommand, UnwritablePathsReported)
 
 TEST_F(ExportCommand, FullDiskKeepsTheOldFileAndReports)
 {
+    if (!testing::FileSizeLimit::kSupported)
+        GTEST_SKIP() << testing::FileSizeLimit::kSkipReason;
     for (const auto& [name, message] :
          {std::pair{"result.txt", m_textFailed}, std::pair{"result.xls", m_sheetFailed}}) {
         SCOPED_TRACE(name);

@@ -18,7 +18,7 @@ namespace corvelle::testing {
 
 inline std::filesystem::path goldenPath(const std::string& name)
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "export" / name;
+    return std::filesystem::path(CORVELLE_TEST_SOURCE_DIR) / "tests" / "data" / "export" / name;
 }
 
 // One GBK line shown as UTF-8 with its control bytes spelled out, so CR, LF and TAB differences are visible.

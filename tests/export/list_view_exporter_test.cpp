@@ -1,8 +1,8 @@
 // ListViewExporter: binding by kind, the read caps, and what a failed write leaves on disk.
 #include "export/list_view_exporter.h"
 #include "tests/export/export_lists.h"
-#include "tests/export/file_size_limit.h"
 #include "tests/export/golden_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +203,8 @@ TEST_F(WriteHtmlTable, UnwritablePathsFail)
 
 TEST_F(WriteHtmlTable, FullDiskLeavesTheOldFileWhole)
 {
+    if (!testing::FileSizeLimit::kSupported)
+        GTEST_SKIP() << testing::FileSizeLimit::kSkipReason;
     const MemoryList list = testing::longCellList();
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));

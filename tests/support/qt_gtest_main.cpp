@@ -1,13 +1,13 @@
-// Entry point of the widget tests: one QApplication for the whole run, offscreen unless told otherwise.
+// Entry point of the widget tests: one QApplication for the whole run, offscreen unless told otherwise
+// (the Windows build under wine names its platform plugin).
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,8 @@
 // A temporary folder for a test.
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
+#include "platform/paths.h"
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -10,8 +11,8 @@
 
 namespace corvelle::testing {
 
-#ifdef _WIN32
-// Windows has no mkdtemp: a new folder under a random name, tried until one is free.
+// A new folder under a random name, tried until one is free: create_directory fails when the name is
+// taken, so two tests never share a folder.
 TempDir::TempDir()
 {
     std::random_device seed;
@@ -26,15 +27,16 @@ TempDir::TempDir()
     }
     throw std::runtime_error("no free temporary folder name");
 }
-#else
-TempDir::TempDir()
+
+std::filesystem::path TempDir::file(const std::string& name) const
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvelle-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    return m_path / platform::pathFromUtf8(name);
 }
-#endif
+
+std::string TempDir::utf8(const std::string& name) const
+{
+    return platform::utf8FromPath(file(name));
+}
 
 TempDir::~TempDir()
 {

@@ -14,7 +14,11 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    [[nodiscard]] std::filesystem::path file(const std::string& name) const { return m_path / name; }
+    // The path of a file in the folder; name is UTF-8 text (as the program's own paths are), which on
+    // Windows is not what a std::string turns into as a path.
+    [[nodiscard]] std::filesystem::path file(const std::string& name) const;
+    // The same path as UTF-8 text, the form the program's file functions take.
+    [[nodiscard]] std::string utf8(const std::string& name) const;
 
 private:
     std::filesystem::path m_path;

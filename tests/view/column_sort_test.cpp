@@ -2,6 +2,7 @@
 #include "view/column_sort.h"
 
 #include "collect/random_source.h"
+#include "tests/support/small_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <pthread.h>
 
 namespace corvelle::view {
 namespace {
@@ -154,24 +153,9 @@ TEST_P(EverySort, OnlyTheGivenRangeIsSorted)
     EXPECT_EQ(names(table), (std::vector<std::string>{"name1", "name3", "name2", "name4"}));
 }
 
-// A pthread with a small stack: a sort that recursed once per record of an all-equal table would
-// overflow it long before 2,000 levels, where the bounded recursion needs a dozen.
+// A small stack: a sort that recursed once per record of an all-equal table would overflow it long
+// before 2,000 levels, where the bounded recursion needs a dozen.
 constexpr std::size_t kSmallStack = 128 * 1024;
-
-void runOnSmallStack(const std::function<void()>& work)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
-    pthread_t thread;
-    auto call = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, call, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
 
 TEST_P(EverySort, TwoThousandEqualKeysNeedNoDeepRecursion)
 {
@@ -180,7 +164,8 @@ TEST_P(EverySort, TwoThousandEqualKeysNeedNoDeepRecursion)
     for (int id = 0; id < 2000; ++id)
         table.push_back(record(id, 1, 0.0F, 2.5F));
     const RecordList before = table;
-    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); });
+    ASSERT_TRUE(testing::runOnSmallStack(
+        kSmallStack, [&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); }));
     EXPECT_EQ(sortedByName(table), sortedByName(before));
 }
 
@@ -190,7 +175,8 @@ TEST_P(EverySort, AlreadySortedLargeTableStaysSorted)
     RecordList table;
     for (int id = 0; id < 2000; ++id)
         table.push_back(record(id, 2000 - id, static_cast<float>(2000 - id), static_cast<float>(2000 - id)));
-    runOnSmallStack([&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); });
+    ASSERT_TRUE(testing::runOnSmallStack(
+        kSmallStack, [&] { GetParam().sort(table, 1, static_cast<int>(table.size()), random); }));
     for (std::size_t i = 0; i < table.size(); ++i)
         ASSERT_EQ(table[i].name, "name" + std::to_string(i));
 }

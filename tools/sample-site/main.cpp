@@ -1,8 +1,11 @@
 // corvelle-sample-site: serves the bundled illustrative fund pages, stock pages and quote replies on
 // 127.0.0.1 until it gets SIGINT or SIGTERM.
+#include "platform/paths.h"
 #include "tools/sample-site/site_data.h"
 #include "tools/sample-site/site_routes.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +13,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <string_view>
-#include <sys/socket.h>
 #include <system_error>
 #include <thread>
 
@@ -99,14 +100,23 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode)
     return options;
 }
 
+// Set from a signal handler, so a lock-free atomic: the one kind of object a handler may write.
+std::atomic<bool> gStopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void requestStop(int /*signal*/)
+{
+    gStopRequested = true;
+}
+
 // The data folder: the one given, else a "data" folder beside the executable, else the source tree's.
 std::filesystem::path dataFolder(const Options& options)
 {
     if (options.dataFolder)
         return *options.dataFolder;
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
+    const std::filesystem::path executable = corvelle::platform::executablePath();
+    if (!executable.empty()) {
         std::filesystem::path beside = executable.parent_path() / "data";
         if (std::filesystem::exists(beside / "funds.tsv", error))
             return beside;
@@ -131,21 +141,20 @@ int main(int argc, char** argv)
     }
     const auto data = std::make_shared<const corvelle::samplesite::SiteData>(std::move(*loaded.data));
 
-    // SIGINT and SIGTERM are taken by sigwait below; every thread started from here on inherits the mask,
-    // so no server thread is interrupted by them. A client that hangs up must not kill the server.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGINT and SIGTERM only raise a flag that the main thread looks at below; the server's threads
+    // retry what a signal interrupts. A client that hangs up must not kill the server.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     httplib::Server server;
     // cpp-httplib's default also sets SO_REUSEPORT, which would let a second copy share the port silently;
     // a second copy must fail instead, so that "already running" is visible.
     server.set_socket_options([](socket_t socket) {
         int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     });
     corvelle::samplesite::registerSampleSite(server, data, {std::chrono::milliseconds(options->latencyMs)});
     if (!server.bind_to_port(options->bind, options->port)) {
@@ -158,8 +167,8 @@ int main(int argc, char** argv)
               << " at http://" << options->bind << ":" << options->port
               << "/ (illustrative data, not live market data); stop with Ctrl+C" << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (!gStopRequested)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.stop();
     listener.join();
     std::cout << "corvelle-sample-site: stopped" << std::endl;

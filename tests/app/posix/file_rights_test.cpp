@@ -1,5 +1,6 @@
 // What the whole-file writer does to a file's rights and links, and settings files that are not plain
-// readable files: a FIFO, an unreadable file, a file over the size limit.
+// readable files: a FIFO, an unreadable file. POSIX only: permission bits, the umask, symbolic links as
+// the writer meets them, FIFOs and switching to another user have no Windows counterpart to test.
 #include "app/settings_file.h"
 #include "collect/charset.h"
 #include "platform/files.h"
@@ -145,18 +146,6 @@ TEST(SaveTheme, ThroughALinkedSettingsFile)
 }
 
 // A settings file the program cannot read is not its to replace: closing leaves it byte for byte.
-TEST(SaveTheme, AFileOverTheSizeLimitSurvivesClosingUntouched)
-{
-    TempDir folder;
-    const fs::path path = folder.file("配置.ini");
-    const std::string big(std::size_t{4} * 1024 * 1024 + 1, ';');
-    writeFileBytes(path, big);
-    EXPECT_EQ(readSavedTheme(path.string()), 1) << "read as no settings";
-    EXPECT_FALSE(saveTheme(path.string(), 3));
-    EXPECT_EQ(readFileBytes(path), big);
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"配置.ini"});
-}
-
 TEST(SaveTheme, AFileWithoutReadPermissionSurvivesClosingUntouched)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds the Windows libraries the program needs, with mingw-w64, from Debian's own source packages:
+# libcurl (HTTP and HTTPS through Schannel), libpng (over the mingw zlib package) and Qt's base module
+# (Core, Gui, Widgets, Test and the Windows platform plugin), plus Qt's Chinese translations.
+#
+# The result is a prefix cached outside the clone, in a folder keyed by the source versions and by this
+# script and its patches, so a second run on the same machine costs nothing and a change of version or
+# recipe builds anew. Prints the prefix as the last line of standard output.
+#
+#   scripts/build-windows-deps.sh            # build (or reuse) the prefix
+#   CORVELLE_CACHE=/some/folder scripts/...  # cache somewhere else than ~/.cache/corvelle
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+# The source versions. Debian's mirror keeps the current version of each suite; when one of these has
+# been replaced there, the download fails with a message naming it, and the pin is moved here.
+curl_version=7.88.1-10+deb12u15
+libpng_version=1.6.39-2+deb12u5
+qtbase_version=6.4.2+dfsg-10
+httplib_version=0.11.4+ds-1+deb12u1
+
+jobs=$(nproc)
+toolchain=$root/cmake/toolchain-mingw64.cmake
+patches=$root/scripts/windows-deps
+key=$(cat "$0" "$toolchain" $(find "$patches" -type f -name '*.patch' | sort) | sha256sum | cut -c1-12)
+key="curl-${curl_version}_png-${libpng_version}_qt-${qtbase_version}_httplib-${httplib_version}_${key}"
+key=${key//+/.}
+cache=${CORVELLE_CACHE:-$HOME/.cache/corvelle}
+prefix=$cache/windows-deps-$key
+
+log() { echo "windows-deps: $*" >&2; }
+
+if [[ -f $prefix/.complete ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+# Two runs at once (a developer's and a test's) build once; the second waits and then reuses.
+exec 9>"$cache/windows-deps.lock"
+flock 9
+if [[ -f $prefix/.complete ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work=$cache/windows-deps-work
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sources" "$work/src"
+
+# Source packages come from the same Debian archive as the system's binary packages, through a private
+# apt configuration with deb-src lines, so the system's own sources stay untouched.
+apt_options=(
+  -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/apt/sources"
+  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache::Archives=$work/apt/archives"
+  -o "APT::Sandbox::User=root"
+)
+found_sources=0
+for list in /etc/apt/sources.list.d/*.sources; do
+  [[ -f $list ]] || continue
+  sed 's/^Types:.*/Types: deb-src/' "$list" >"$work/apt/sources/$(basename "$list")"
+  found_sources=1
+done
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [[ -f $list ]] || continue
+  grep -E '^deb ' "$list" | sed 's/^deb /deb-src /' >"$work/apt/sources/$(basename "$list").list" || true
+  found_sources=1
+done
+if ((!found_sources)); then
+  log "no apt sources found under /etc/apt to derive the source-package lines from"
+  exit 1
+fi
+log "reading the source package lists"
+apt-get "${apt_options[@]}" update -qq >&2
+
+fetch_source() {  # fetch_source PACKAGE VERSION FOLDER
+  local package=$1 version=$2 folder=$3
+  log "fetching $package $version"
+  if ! (cd "$work/src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >&2); then
+    log "the source of $package $version could not be downloaded; the archive offers:"
+    apt-cache "${apt_options[@]}" madison "$package" >&2 || true
+    log "set ${package%%[0-9.]*}'s version at the top of scripts/build-windows-deps.sh to one of them"
+    exit 1
+  fi
+  local dsc
+  dsc=$(ls "$work/src/${package}_${version#*:}.dsc")
+  dpkg-source --no-check -x "$dsc" "$work/src/$folder" >/dev/null
+}
+
+fetch_source curl "$curl_version" curl
+fetch_source libpng1.6 "$libpng_version" libpng
+fetch_source qt6-base "$qtbase_version" qtbase
+fetch_source cpp-httplib "$httplib_version" httplib
+
+staging=$prefix.partial
+rm -rf "$staging"
+mkdir -p "$staging"
+
+# ccache (outside the clone) makes a rebuild after a changed recipe or an interrupted run cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake_cross=(-G Ninja "${launcher[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$staging" -DCMAKE_PREFIX_PATH="$staging" -DCORVELLE_WINDOWS_PREFIX="$staging")
+
+build_with_cmake() {  # build_with_cmake NAME SOURCE [cmake options...]
+  local name=$1 source=$2
+  shift 2
+  log "building $name"
+  local started=$SECONDS
+  cmake -S "$source" -B "$work/build-$name" "${cmake_cross[@]}" "$@" >"$work/$name-configure.log" 2>&1 || {
+    tail -40 "$work/$name-configure.log" >&2
+    exit 1
+  }
+  cmake --build "$work/build-$name" -j "$jobs" -- -k 0 >"$work/$name-build.log" 2>&1 || {
+    grep -B2 -A20 -m3 'FAILED\|error:' "$work/$name-build.log" >&2 || tail -40 "$work/$name-build.log" >&2
+    exit 1
+  }
+  cmake --install "$work/build-$name" >"$work/$name-install.log" 2>&1
+  log "$name built in $((SECONDS - started)) s"
+}
+
+# libcurl: what the program asks of it is plain GET over http and https, so everything else is off.
+build_with_cmake curl "$work/src/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+  -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+  -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DENABLE_MANUAL=OFF \
+  -DCURL_DISABLE_LDAP=ON -DCURL_CA_PATH=none -DCURL_CA_BUNDLE=none
+
+# libpng over the zlib of Debian's libz-mingw-w64-dev.
+build_with_cmake libpng "$work/src/libpng" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF
+
+# Qt's base module, shared, with the host tools (moc, rcc, uic) taken from the system's native Qt of the
+# same version. Only what the program uses is built; images, fonts and text shaping use Qt's bundled
+# copies so that nothing else has to be cross-built.
+for patch in $(find "$patches" -type f -name 'qtbase-*.patch' | sort); do
+  patch -d "$work/src/qtbase" -p1 <"$patch" >/dev/null
+done
+build_with_cmake qtbase "$work/src/qtbase" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_SHARED_LIBS=ON \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF \
+  -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
+  -DFEATURE_vulkan=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_concurrent=OFF \
+  -DFEATURE_tabletevent=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_testlib=ON
+
+# Qt's translations are platform-neutral .qm files: the ones Debian ships natively serve Windows too.
+mkdir -p "$staging/translations"
+for file in /usr/share/qt6/translations/qtbase_zh_CN.qm /usr/share/qt6/translations/qt_zh_CN.qm; do
+  if [[ -f $file ]]; then
+    cp "$file" "$staging/translations/"
+  fi
+done
+
+# cpp-httplib, which the tests' servers and the sample site use, in its one-header form (Debian's binary
+# package splits it into a header and a Linux library).
+mkdir -p "$staging/include"
+cp "$work/src/httplib/httplib.h" "$staging/include/"
+
+mv "$staging" "$prefix"
+touch "$prefix/.complete"
+rm -rf "$work"
+log "ready in $prefix"
+echo "$prefix"
