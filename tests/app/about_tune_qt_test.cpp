@@ -244,8 +244,13 @@ TEST(AboutTuneFile, ReaderRejectsBrokenFiles)
     EXPECT_NE(readMidi(badChunk).error, "");
 }
 
+// Where the tune module is not built, nothing plays: the tests of what it plays have nothing to hear.
+constexpr const char* kNoTuneModule = "the tune module is not built here (FluidSynth is optional on Windows)";
+
 TEST(AboutTuneRendering, SoundsForAsLongAsTheFileSays)
 {
+    if (!CORVELLE_TUNE_MODULE_BUILT)
+        GTEST_SKIP() << kNoTuneModule;
     std::string soundFont = findSoundFont();
     ASSERT_FALSE(soundFont.empty()) << "the General MIDI SoundFont (timgm6mb-soundfont) is not installed";
     constexpr int kRate = 22050;
@@ -310,6 +315,8 @@ bool hasSound(const std::filesystem::path& rawFile)
 
 TEST(FluidSynthTunePlayer, PlaysInTheBackgroundAndStopsOnRequest)
 {
+    if (!CORVELLE_TUNE_MODULE_BUILT)
+        GTEST_SKIP() << kNoTuneModule;
     // FluidSynth's "file" driver stands in for a sound card: it pulls samples like a device does.
     testing::TempDir dir;
     std::filesystem::path output = dir.file("tune.raw");
