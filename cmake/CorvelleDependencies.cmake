@@ -3,6 +3,14 @@
 # packages, with pkg-config only where a library ships nothing else. Every user links the targets made
 # here: corvelle_curl, corvelle_httplib and, when the tune module can be built, corvelle_fluidsynth.
 find_package(Threads REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # The build machine's pkg-config would offer its own Linux libraries (FluidSynth, say) to a Windows
+  # link: look only in the target's folders.
+  list(TRANSFORM CMAKE_FIND_ROOT_PATH APPEND /lib/pkgconfig OUTPUT_VARIABLE target_pkgconfig_dirs)
+  string(REPLACE ";" ":" target_pkgconfig_dirs "${target_pkgconfig_dirs}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${target_pkgconfig_dirs}")
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
 find_package(PkgConfig)
 
 add_library(corvelle_curl INTERFACE)

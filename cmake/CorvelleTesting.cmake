@@ -15,15 +15,16 @@ function(corvelle_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" FIXTURES_REQUIRED wine TIMEOUT 600)
     return()
   endif()
+  # Each test's platform plugin is the widget tests' default for the system (tests/support).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # corvelle_add_test_folder(prefix): every *_test.cpp of the calling folder becomes part of one
 # executable per layer: ${prefix}_core (plain GoogleTest main, links only the core) and, for files
-# named *_qt_test.cpp, ${prefix}_widgets (a QApplication on the offscreen platform, links the widgets).
+# named *_qt_test.cpp, ${prefix}_widgets (one QApplication for the run, links the widgets).
 # Tests of what only POSIX systems have (permission bits, FIFOs, users) sit in the folder's posix/
 # subfolder and are left out of the Windows build; each says why at its top.
 function(corvelle_add_test_folder prefix)

@@ -148,7 +148,8 @@ build_with_cmake qtbase "$work/src/qtbase" -DQT_HOST_PATH=/usr \
 
 # Qt's translations are platform-neutral .qm files: the ones Debian ships natively serve Windows too.
 mkdir -p "$staging/translations"
-for file in /usr/share/qt6/translations/qtbase_zh_CN.qm /usr/share/qt6/translations/qt_zh_CN.qm; do
+# The program loads qtbase's, simplified or traditional Chinese as the system's locale asks.
+for file in /usr/share/qt6/translations/qtbase_zh_{CN,TW}.qm; do
   if [[ -f $file ]]; then
     cp "$file" "$staging/translations/"
   fi

@@ -71,7 +71,7 @@ if [[ -f $build/corvelle_tune.dll ]]; then
   x86_64-w64-mingw32-strip "$folder/corvelle_tune.dll"
   ship_imports "$folder/corvelle_tune.dll"
 fi
-cp "$prefix"/translations/*.qm "$folder/translations/"
+cp "$prefix"/translations/qtbase_*.qm "$folder/translations/"
 cp "$build"/docs/about-*.html "$folder/docs/"
 # Qt looks for its plugins and translations relative to this file's folder.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"

@@ -147,6 +147,7 @@ def main():
     artifacts.mkdir(parents=True, exist_ok=True)
     if options.get("wine"):
         program = [options["wine"], str(build / "corvelle.exe")]
+        xwindow.hand_focus = True
     else:
         program = [str(build / "corvelle")]
     site = options.get("site") or build / "tools" / "sample-site" / "corvelle-sample-site"
@@ -196,7 +197,8 @@ def main():
 
         written = export_list(left, top, build, artifacts, "e2e-dialog.png")
         subprocess.run(["import", "-window", "root", str(artifacts / "e2e-filled.png")], env=env)
-        status = pathlib.Path(f"/proc/{app.pid}/status").read_text()
+        status_file = pathlib.Path(f"/proc/{app.pid}/status")
+        status = status_file.read_text() if status_file.exists() else ""
         peak = next((line for line in status.splitlines() if line.startswith("VmHWM")), "VmHWM: ?")
         print("corvelle peak resident memory after the analysis:", peak.split(":", 1)[1].strip())
         problems = expected_export.compare(written.read_bytes(), data, codes)

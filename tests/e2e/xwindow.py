@@ -44,14 +44,23 @@ def focused_window():
     return int(lines[-1])
 
 
+# Under wine with no window manager, nothing moves the keyboard focus to a window that appears: it stays
+# with the pointer. The Windows build's run sets this to hand the focus to each awaited window, as a
+# window manager (or Windows itself) would; the native run leaves it to the program.
+hand_focus = False
+
+
 def wait_for_focus(name, timeout):
     """Waits until a visible window whose title matches name holds the keyboard focus; its id or None.
     The matching windows are looked up afresh each time, as a toolkit may replace the first it maps."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         focus = focused_window()
-        if focus is not None and focus in find_windows(name):
+        windows = find_windows(name)
+        if focus is not None and focus in windows:
             return focus
+        if hand_focus and windows:
+            xdotool("windowfocus", str(windows[0]), check=False)
         time.sleep(0.05)
     return None
 

@@ -2,12 +2,15 @@
 #include "app/platform.h"
 #include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
+#include "platform/paths.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/system_error_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -34,7 +37,7 @@ std::vector<std::string> folderEntries(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.push_back(fs::relative(entry.path(), folder).string());
+        names.push_back(fs::relative(entry.path(), folder).generic_string());  // "/" on every system
     std::ranges::sort(names);
     return names;
 }
@@ -132,7 +135,10 @@ TEST_F(ExportCommand, DialogProposesTheDatedNameInTheProgramFolder)
     runExport();  // the dialog is cancelled
     ASSERT_EQ(m_requests.size(), 1U);
     const SaveDialogRequest& request = m_requests.front();
-    EXPECT_EQ(request.initialDirectory, QCoreApplication::applicationDirPath().toStdString() + "/");
+    // The program's folder as the system writes paths, with its separator at the end.
+    EXPECT_EQ(request.initialDirectory,
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() +
+                  platform::kPathSeparator);
     EXPECT_EQ(request.title, gbk("保存文件"));
     EXPECT_EQ(request.defaultName, "2021-10-30-09-05-07.Marlune");
     const std::vector<FileFilter> filters{{gbk("TXT文本"), "*.txt"}, {gbk(" Excel工作表"), "*.xls"}};
@@ -227,12 +233,14 @@ TEST_F(ExportCommand, UnwritablePathsReported)
     struct Attempt {
         std::string name;
         std::string message;
-        std::string reason;  // the system's words for the failed step, as the C locale gives them
+        std::string reason;  // the system's words for the failed step
     };
-    for (const Attempt& attempt : {Attempt{"missing/result.txt", m_textFailed, std::strerror(ENOENT)},
-                                   Attempt{"missing/result.xls", m_sheetFailed, std::strerror(ENOENT)},
-                                   Attempt{"plain-file/result.txt", m_textFailed, std::strerror(ENOTDIR)},
-                                   Attempt{"plain-file/result.xls", m_sheetFailed, std::strerror(ENOTDIR)}}) {
+    const std::string missing = testing::missingFolderText();
+    const std::string notAFolder = testing::fileAsFolderText();
+    for (const Attempt& attempt : {Attempt{"missing/result.txt", m_textFailed, missing},
+                                   Attempt{"missing/result.xls", m_sheetFailed, missing},
+                                   Attempt{"plain-file/result.txt", m_textFailed, notAFolder},
+                                   Attempt{"plain-file/result.xls", m_sheetFailed, notAFolder}}) {
         SCOPED_TRACE(attempt.name);
         m_messages.clear();
         m_details.clear();

@@ -123,7 +123,8 @@ protected:
     }
 
     testing::TempDir m_folder;
-    std::string m_path = m_folder.file("配置.ini").string();
+    std::filesystem::path m_file = m_folder.file("配置.ini");  // for the test's own reads and writes
+    std::string m_path = m_folder.utf8("配置.ini");            // the same file, as the program names it
     std::int32_t m_theme = 1;
     std::vector<std::string> m_messages;  // what the message box was asked to show
 };
@@ -133,7 +134,7 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     // Comments, other sections and a line ending unlike the others must all survive.
     const std::string before =
         fileText("; 我的设置\r\n[设置]\r\n颜色=2\r\n\r\n[网络]\n基金网址=http://127.0.0.1:9000/\r\n");
-    writeFileBytes(m_path, before);
+    writeFileBytes(m_file, before);
     auto window = open();
     EXPECT_EQ(window->windowTitle(), q("我的持仓穿透"));
     EXPECT_FALSE(window->isModal());
@@ -155,7 +156,7 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     ASSERT_EQ(window->focusWidget(), first);
     QTest::keyClicks(first, q("50000"));
     QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_EQ(readFileBytes(m_path), before + fileText("[持有金额]\r\n000001=50000\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), before + fileText("[持有金额]\r\n000001=50000\r\n"));
     QLineEdit* second = field(*window, "000002");
     ASSERT_EQ(window->focusWidget(), second);
     // Full-width, as a Chinese input method commits it.
@@ -175,7 +176,7 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 62345.67 元"));
     EXPECT_EQ(child<QLabel>(*window, "标签_前十大覆盖")->text(),
               q("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
-    EXPECT_EQ(readFileBytes(m_path), before + fileText("[持有金额]\r\n000001=50000\r\n000002=12345.67\r\n"))
+    EXPECT_EQ(readFileBytes(m_file), before + fileText("[持有金额]\r\n000001=50000\r\n000002=12345.67\r\n"))
         << "000003 was never touched, so it is not written";
     EXPECT_FALSE(child<QLabel>(*window, "标签_保存失败")->isVisible());
 
@@ -199,8 +200,8 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
 
 TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
 {
-    writeFileBytes(m_path, fileText("[持有金额]\r\n000001=50000\r\n000002=100\r\n"));
-    const std::string saved = readFileBytes(m_path);
+    writeFileBytes(m_file, fileText("[持有金额]\r\n000001=50000\r\n000002=100\r\n"));
+    const std::string saved = readFileBytes(m_file);
     auto window = open();
     QLineEdit* amount = field(*window, "000002");
     const QLabel* total = child<QLabel>(*window, "标签_持有合计");
@@ -228,7 +229,7 @@ TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
         EXPECT_EQ(hint(*window), q("000002 乙基金：") + q(c.reason) + q("；改正前此基金不计入")) << c.typed;
         EXPECT_EQ(amount->toolTip(), q(c.reason)) << c.typed;
         EXPECT_EQ(total->text(), q("持有金额合计 50000.00 元")) << c.typed << ": the fund is left out";
-        EXPECT_EQ(readFileBytes(m_path), saved) << c.typed << ": nothing is saved";
+        EXPECT_EQ(readFileBytes(m_file), saved) << c.typed << ": nothing is saved";
     }
     EXPECT_NE(amount->palette().color(QPalette::Base), window->palette().color(QPalette::Base))
         << "the mark shows against the theme's fields";
@@ -239,13 +240,13 @@ TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
     EXPECT_EQ(hint(*window), app::toQString(amountsHelpHint()));
     EXPECT_EQ(total->text(), q("持有金额合计 50250.50 元"));
     QTest::keyClick(amount, Qt::Key_Return);
-    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\r\n000001=50000\r\n000002=250.50\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), fileText("[持有金额]\r\n000001=50000\r\n000002=250.50\r\n"));
 }
 
 TEST_F(LookThroughWindowTest, ASavedValueThatIsNoAmountShowsAsZeroAndStaysInTheFileUntilChanged)
 {
     const std::string before = fileText("[持有金额]\n000001=1e5\n000002=3000\n; 手写\n");
-    writeFileBytes(m_path, before);
+    writeFileBytes(m_file, before);
     {
         auto window = open();
         EXPECT_EQ(field(*window, "000001")->text(), q("0"));
@@ -256,19 +257,20 @@ TEST_F(LookThroughWindowTest, ASavedValueThatIsNoAmountShowsAsZeroAndStaysInTheF
         EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 3000.00 元"));
         window->close();
     }
-    EXPECT_EQ(readFileBytes(m_path), before) << "opening and closing writes nothing";
+    EXPECT_EQ(readFileBytes(m_file), before) << "opening and closing writes nothing";
 
     auto window = open();
     // Typing alone saves once the typing pauses, without Enter.
     type(field(*window, "000001"), q("70"));
     EXPECT_EQ(hint(*window), app::toQString(amountsHelpHint()));
-    EXPECT_TRUE(testing::waitUntil([&] { return readFileBytes(m_path) != before; }, 5000));
-    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\n000001=70\n000002=3000\n; 手写\n"));
+    EXPECT_TRUE(testing::waitUntil([&] { return readFileBytes(m_file) != before; }, 5000));
+    EXPECT_EQ(readFileBytes(m_file), fileText("[持有金额]\n000001=70\n000002=3000\n; 手写\n"));
 }
 
 TEST_F(LookThroughWindowTest, AFailedSaveIsShownInTheWindowAndAgainAtClosing)
 {
-    m_path = m_folder.file("missing").string() + "/配置.ini";
+    m_file = m_folder.file("missing") / m_file.filename();
+    m_path = m_folder.utf8("missing/配置.ini");
     const std::vector<std::string>& messages = m_messages;
     auto window = open();
     const QLabel* failure = child<QLabel>(*window, "标签_保存失败");
@@ -297,7 +299,7 @@ TEST_F(LookThroughWindowTest, AFailedSaveIsShownInTheWindowAndAgainAtClosing)
     type(field(*window, "000002"), q("5"));
     QTest::keyClick(field(*window, "000002"), Qt::Key_Return);
     EXPECT_FALSE(child<QLabel>(*window, "标签_保存失败")->isVisible());
-    EXPECT_EQ(readFileBytes(m_path), fileText("[持有金额]\r\n000002=5\r\n"));
+    EXPECT_EQ(readFileBytes(m_file), fileText("[持有金额]\r\n000002=5\r\n"));
 }
 
 TEST_F(LookThroughWindowTest, PaintedInTheThemeInForce)
@@ -362,7 +364,8 @@ protected:
 
     testing::FixtureFundSite site;
     testing::TempDir folder;
-    std::string path = folder.file("配置.ini").string();
+    const std::filesystem::path file = folder.file("配置.ini");
+    std::string path = folder.utf8("配置.ini");
     app::ThemeState theme;
     app::MainWindow window;
     ResultsController view{window, site.addresses(), testLimits(), [this] {
@@ -427,14 +430,14 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     menuEntry()->trigger();
     testing::processPosted();
     EXPECT_EQ(window.findChildren<LookThroughWindow*>().size(), 1);
-    EXPECT_EQ(readFileBytes(path), fileText("[持有金额]\r\n481010=10000\r\n"));
+    EXPECT_EQ(readFileBytes(file), fileText("[持有金额]\r\n481010=10000\r\n"));
 
     lookThrough = window.findChildren<LookThroughWindow*>().front();
     QTest::keyClick(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), Qt::Key_A,
                     Qt::ControlModifier);
     QTest::keyClicks(lookThrough->findChild<QLineEdit*>(q("输入框_金额_002264")), q("20"));
     view.shutdown();  // the program ends: the open window saves first
-    EXPECT_EQ(readFileBytes(path), fileText("[持有金额]\r\n481010=10000\r\n002264=20\r\n"));
+    EXPECT_EQ(readFileBytes(file), fileText("[持有金额]\r\n481010=10000\r\n002264=20\r\n"));
 }
 
 }  // namespace

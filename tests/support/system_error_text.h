@@ -1,0 +1,14 @@
+// The system's own words for the failures the tests provoke, as the program reports them after the
+// failed step's name: strerror on POSIX, the system's message table on Windows (in code page 936, the
+// program's encoding). Windows has one error for both a missing folder and a file standing where a
+// folder should be; POSIX tells them apart.
+#pragma once
+
+#include <string>
+
+namespace corvelle::testing {
+
+std::string missingFolderText();  // a path through a folder that does not exist
+std::string fileAsFolderText();   // a path through a plain file, as if it were a folder
+
+}  // namespace corvelle::testing
