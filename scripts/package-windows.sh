@@ -58,7 +58,6 @@ ship_imports() {  # ship_imports FILE: copies the DLLs FILE imports, and theirs,
 }
 
 cp "$build/corvelle.exe" "$folder/"
-x86_64-w64-mingw32-strip "$folder/corvelle.exe"  # the build keeps its debug information; users need none
 ship_imports "$folder/corvelle.exe"
 cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
 ship_imports "$folder/platforms/qwindows.dll"
@@ -68,11 +67,13 @@ if [[ -f $prefix/plugins/styles/qwindowsvistastyle.dll ]]; then
 fi
 if [[ -f $build/corvelle_tune.dll ]]; then
   cp "$build/corvelle_tune.dll" "$folder/"
-  x86_64-w64-mingw32-strip "$folder/corvelle_tune.dll"
   ship_imports "$folder/corvelle_tune.dll"
 fi
 cp "$prefix"/translations/qtbase_*.qm "$folder/translations/"
 cp "$build"/docs/about-*.html "$folder/docs/"
+# The build and the mingw runtime keep their debug information (libstdc++ alone carries 20 MB of it);
+# users need none.
+find "$folder" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip {} +
 # Qt looks for its plugins and translations relative to this file's folder.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"
 
