@@ -46,16 +46,9 @@ set(CPACK_PACKAGE_NAME corvelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Corvelle maintainers <maintainers@users.noreply.c-seed-5fc2a01f.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merges the top-ten stock holdings of several Chinese mutual funds")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Corvelle is a small desktop tool for private investors in Chinese mutual funds. Type a few six-digit \
-fund codes and it reads each fund's ten largest stock holdings from a fund-information web site, prices \
-every stock through a quote service and merges them into one list: per stock the summed holding \
-percentage and the number of funds that hold it. The list sorts by price, percentage or count, opens a \
-stock's page in the web browser and exports as text or as a spreadsheet; a look-through shows how much of \
-your own money sits in each stock.
-
-The interface is Chinese. Settings, including the web addresses of the fund site and the quote service, \
-are kept in the file 配置.ini in the working directory, the home folder when started from the menu.")
+# The long description, wrapped as Debian wants it (lines under 80 columns, one paragraph per block).
+file(READ ${corvelle_linux_files}/description CPACK_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${corvelle_linux_files}/description)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
