@@ -1,5 +1,5 @@
 # Installing Corvelle on Linux and packing it as a .deb. `cmake --install` lays the program out in the
-# standard folders: the executable in bin/, the tune module in lib/corvelle/, the About window's pages in
+# standard folders: the executable in bin/, the tune module in lib/<triplet>/corvelle/, the About pages in
 # share/corvelle/docs/ (the program finds them there from its own place, platform/program_folders.h),
 # plus the desktop entry, the icons, the manual page and the package's documents. The About pictures and
 # the tune are built into the executable. `cpack -G DEB` in the build folder then makes

@@ -6,6 +6,16 @@
 
 namespace corvelle::platform {
 
+std::filesystem::path installedModuleFolder()
+{
+    return CORVELLE_INSTALL_MODULE_DIR;
+}
+
+std::filesystem::path installedDataFolder()
+{
+    return CORVELLE_INSTALL_DATA_DIR;
+}
+
 ProgramFolders programFolders(const std::filesystem::path& executableFolder)
 {
     // "/usr/bin/" names the same folder as "/usr/bin": its last part must be "bin" either way.
@@ -14,8 +24,8 @@ ProgramFolders programFolders(const std::filesystem::path& executableFolder)
     if (folder.filename() == "bin") {
         const std::filesystem::path prefix = folder.parent_path();
         std::error_code error;
-        if (std::filesystem::is_directory(prefix / CORVELLE_INSTALL_DATA_DIR, error))
-            return {true, prefix / CORVELLE_INSTALL_MODULE_DIR, prefix / CORVELLE_INSTALL_DATA_DIR};
+        if (std::filesystem::is_directory(prefix / installedDataFolder(), error))
+            return {true, prefix / installedModuleFolder(), prefix / installedDataFolder()};
     }
     return {false, executableFolder, executableFolder};
 }

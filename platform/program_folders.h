@@ -16,9 +16,14 @@ struct ProgramFolders {
     std::filesystem::path data;
 };
 
+// The installed layout's folders relative to the prefix, as the install rules name them: the modules'
+// (lib/<multiarch triplet>/corvelle on Debian, else lib/corvelle) and the data's (share/corvelle).
+[[nodiscard]] std::filesystem::path installedModuleFolder();
+[[nodiscard]] std::filesystem::path installedDataFolder();
+
 // One rule for a build tree, an unzipped folder and an installed program. When the executable's folder is
 // named "bin" and its parent holds the program's data folder (share/corvelle), the program is installed
-// under that parent: modules in prefix/lib/corvelle, data in prefix/share/corvelle. Otherwise everything
+// under that parent: modules and data in the installed folders above. Otherwise everything
 // lies beside the executable. The prefix is taken from where the executable is, never fixed at build
 // time, so a package unpacked into another root finds its files too.
 [[nodiscard]] ProgramFolders programFolders(const std::filesystem::path& executableFolder);

@@ -25,11 +25,9 @@ deb="$build/corvelle_${version}_$(dpkg --print-architecture).deb"
 echo "check-deb-package: $deb"
 
 echo "check-deb-package: lintian"
-# Kept warnings (each fails the check once it is no longer expected to appear, through --fail-on):
-#   none yet.
-suppressed=()
-lintian --fail-on error,warning --no-tag-display-limit ${suppressed[@]+--suppress-tags "$(IFS=,; echo "${suppressed[*]}")"} "$deb" ||
-  fail "lintian reports errors or warnings (above)"
+# No warning is kept: a new one fails the check like an error does. (CPack's ldconfig calls, which a
+# shared object directly under usr/lib/<package>/ brings, are avoided by the module's multiarch folder.)
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian reports errors or warnings (above)"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/corvelle-deb-root.XXXXXX")
 trap 'rm -rf "$root"' EXIT
@@ -39,9 +37,9 @@ echo "check-deb-package: desktop entry"
 desktop-file-validate "$root/usr/share/applications/corvelle.desktop" || fail "desktop-file-validate failed"
 
 echo "check-deb-package: contents"
+module="usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/corvelle/libcorvelle_tune.so"
 expected=(
-  usr/bin/corvelle
-  usr/lib/corvelle/libcorvelle_tune.so
+  usr/bin/corvelle "$module"
   usr/share/corvelle/docs/about-donate.html usr/share/corvelle/docs/about-blog.html
   usr/share/corvelle/docs/about-updates.html
   usr/share/applications/corvelle.desktop
@@ -55,7 +53,7 @@ for file in "${expected[@]}"; do
   [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
 # The tune module is loaded by name at the first tune: every library it needs must be found.
-if missing=$(ldd "$root/usr/lib/corvelle/libcorvelle_tune.so" | grep 'not found'); then
+if missing=$(ldd "$root/$module" | grep 'not found'); then
   fail "the tune module needs libraries that are not found: $missing"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -28,8 +28,8 @@ struct TuneModule {
 
 TuneModule loadTuneModule()
 {
-    // In the program's module folder (beside the executable in a build tree, lib/corvelle when installed);
-    // else wherever the system's loader finds it.
+    // In the program's module folder (beside the executable in a build tree, lib/<triplet>/corvelle when
+    // installed); else wherever the system's loader finds it.
     const QString name = QString::fromLatin1(kTuneModuleFile);
     const std::string folder = platform::utf8FromPath(programFolders(executableDirectory()).modules);
     const QString besideProgram = QDir(QString::fromStdString(folder)).filePath(name);

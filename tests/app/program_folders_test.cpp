@@ -22,66 +22,37 @@ struct LayoutCase {
     std::vector<std::string> folders;  // made under the temporary root
     std::vector<std::string> files;    // made under the temporary root
     std::string executableFolder;      // relative to the root; may end in a separator
-    bool installed;
-    std::string modules;  // relative to the root
-    std::string data;     // relative to the root
+    std::string prefix;                // where the program is installed; empty: it runs from its own folder
 };
 
 const LayoutCase kLayouts[] = {
-    {"build tree", {"build/docs"}, {}, "build", false, "build", "build"},
-    {"installed under usr",
-     {"usr/bin", "usr/share/corvelle/docs", "usr/lib/corvelle"},
-     {},
-     "usr/bin",
-     true,
-     "usr/lib/corvelle",
-     "usr/share/corvelle"},
-    {"installed, folder given with a separator",
-     {"usr/bin", "usr/share/corvelle"},
-     {},
-     "usr/bin/",
-     true,
-     "usr/lib/corvelle",
-     "usr/share/corvelle"},
-    {"installed under another prefix",
-     {"opt/x/bin", "opt/x/share/corvelle"},
-     {},
-     "opt/x/bin",
-     true,
-     "opt/x/lib/corvelle",
-     "opt/x/share/corvelle"},
-    {"a bin folder without the data folder beside it",
-     {"usr/bin", "usr/share/other", "usr/lib/corvelle"},
-     {},
-     "usr/bin",
-     false,
-     "usr/bin",
-     "usr/bin"},
+    {"build tree", {"build/docs"}, {}, "build", ""},
+    {"installed under usr", {"usr/bin", "usr/share/corvelle/docs"}, {}, "usr/bin", "usr"},
+    {"installed, folder given with a separator", {"usr/bin", "usr/share/corvelle"}, {}, "usr/bin/", "usr"},
+    {"installed under another prefix", {"opt/x/bin", "opt/x/share/corvelle"}, {}, "opt/x/bin", "opt/x"},
+    {"a bin folder without the data folder beside it", {"usr/bin", "usr/share/other"}, {}, "usr/bin", ""},
     {"the data folder's name taken by a file",
      {"usr/bin", "usr/share"},
      {"usr/share/corvelle"},
      "usr/bin",
-     false,
-     "usr/bin",
-     "usr/bin"},
+     ""},
     {"the data folder beside a folder not named bin",
      {"usr/games", "usr/share/corvelle"},
      {},
      "usr/games",
-     false,
-     "usr/games",
-     "usr/games"},
+     ""},
     {"a build tree inside an installed prefix",
      {"usr/bin/build", "usr/share/corvelle"},
      {},
      "usr/bin/build",
-     false,
-     "usr/bin/build",
-     "usr/bin/build"},
+     ""},
 };
 
 TEST(ProgramFolders, FollowTheLayoutAroundTheExecutable)
 {
+    EXPECT_EQ(installedDataFolder(), fs::path("share/corvelle"));
+    EXPECT_EQ(*installedModuleFolder().begin(), fs::path("lib"));
+    EXPECT_EQ(installedModuleFolder().filename(), fs::path("corvelle"));
     for (const LayoutCase& c : kLayouts) {
         testing::TempDir root;
         for (const std::string& folder : c.folders)
@@ -89,10 +60,15 @@ TEST(ProgramFolders, FollowTheLayoutAroundTheExecutable)
         for (const std::string& file : c.files)
             testing::writeFileBytes(root.file(file), "x");
         const ProgramFolders folders = programFolders(root.file(c.executableFolder));
-        EXPECT_EQ(folders.installed, c.installed) << c.name;
+        const bool installed = !c.prefix.empty();
+        EXPECT_EQ(folders.installed, installed) << c.name;
         // Beside the executable, the folders are the executable's folder exactly as given.
-        EXPECT_EQ(folders.modules.lexically_normal(), root.file(c.modules).lexically_normal()) << c.name;
-        EXPECT_EQ(folders.data.lexically_normal(), root.file(c.data).lexically_normal()) << c.name;
+        const fs::path modules =
+            installed ? root.file(c.prefix) / installedModuleFolder() : root.file(c.executableFolder);
+        const fs::path data =
+            installed ? root.file(c.prefix) / installedDataFolder() : root.file(c.executableFolder);
+        EXPECT_EQ(folders.modules.lexically_normal(), modules.lexically_normal()) << c.name;
+        EXPECT_EQ(folders.data.lexically_normal(), data.lexically_normal()) << c.name;
     }
 }
 
