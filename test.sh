@@ -61,4 +61,7 @@ if [[ ${CORVELLE_QUICK:-0} != 1 ]]; then
 
   echo "== fuzzers, ${CORVELLE_FUZZ_SECONDS:-45} s each"
   ./scripts/run-fuzzers.sh "${CORVELLE_FUZZ_SECONDS:-45}"
+
+  echo "== Debian package (lintian, desktop entry, the unpacked program end to end)"
+  ./scripts/check-deb-package.sh build
 fi

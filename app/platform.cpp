@@ -1,5 +1,5 @@
-// Process directories through the standard library; only the executable's own path comes from the
-// platform layer.
+// Process directories through the standard library; the executable's own path and the rule for where
+// its run-time files lie come from the platform layer.
 #include "app/platform.h"
 
 #include <filesystem>
@@ -25,6 +25,16 @@ std::string executableDirectory()
 {
     const std::filesystem::path executable = platform::executablePath();
     return executable.empty() ? std::string() : platform::utf8FromPath(executable.parent_path());
+}
+
+platform::ProgramFolders programFolders(const std::string& executableDirectory)
+{
+    return platform::programFolders(platform::pathFromUtf8(executableDirectory));
+}
+
+std::string exportDirectory(const std::string& executableDirectory)
+{
+    return programFolders(executableDirectory).installed ? currentDirectory() : executableDirectory;
 }
 
 std::string withTrailingSeparator(std::string directory)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/paths.h"
+#include "platform/program_folders.h"
 
 #include <string>
 
@@ -19,6 +20,16 @@ bool setCurrentDirectory(const std::string& directory);
 // The directory holding the program's executable, as UTF-8, without a trailing separator; empty when
 // unknown.
 [[nodiscard]] std::string executableDirectory();
+
+// The folders of the run-time files of the program whose executable lies in executableDirectory (UTF-8),
+// by the platform layer's one rule: beside it, or in the installed layout.
+[[nodiscard]] platform::ProgramFolders programFolders(const std::string& executableDirectory);
+
+// The folder the export dialog opens in, as UTF-8, for the program whose executable lies in
+// executableDirectory. A program run from its own folder (a build tree, an unzipped folder) offers that
+// folder. An installed program's folder belongs to the system and takes no files from the user, so it
+// offers the working directory instead, which is the user's home when started from the desktop's menu.
+[[nodiscard]] std::string exportDirectory(const std::string& executableDirectory);
 
 // directory with the path separator appended unless it already ends in one (an empty text gets one too).
 // On Windows a directory ending in "/" already ends in a separator.

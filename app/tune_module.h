@@ -36,8 +36,8 @@ using RenderTuneFunction = void (*)(std::string_view midi, const std::string& so
 #define CORVELLE_TUNE_EXPORT __attribute__((visibility("default")))
 #endif
 
-// The module's file name (next to the executable, or found by the dynamic loader), which the build names
-// per platform ("libcorvelle_tune.so", "corvelle_tune.dll"), and its entry points.
+// The module's file name (in the program's module folder, or found by the dynamic loader), which the build
+// names per platform ("libcorvelle_tune.so", "corvelle_tune.dll"), and its entry points.
 inline constexpr char kTuneModuleFile[] = CORVELLE_TUNE_MODULE_FILE;
 inline constexpr char kPlayTuneSymbol[] = "corvelle_tune_play";
 inline constexpr char kRenderTuneSymbol[] = "corvelle_tune_render";

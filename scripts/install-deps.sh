@@ -18,6 +18,9 @@ packages=(
   python3-qrcode  # resources/make_about_pictures.py draws the About window's QR codes with it
   locales  # the tests compile a decimal-comma locale with localedef
   ccache  # ./test.sh keeps compiled objects outside the clone
+  # The Debian package (scripts/make-deb.sh, scripts/check-deb-package.sh): lintian and
+  # desktop-file-validate check it; dpkg-shlibdeps, which computes its dependencies, is in dpkg-dev below.
+  lintian desktop-file-utils
   # The Windows build: the mingw-w64 compiler, zlib for it, the tools that fetch and build Debian's source
   # packages of libcurl, libpng and Qt (scripts/build-windows-deps.sh), GoogleTest's sources, and wine to
   # run the tests and the program.

@@ -7,8 +7,9 @@ namespace corvelle::app {
 
 // Until Corvelle has a web home, the links open the program's own pages, which ship with it under docs/
 // and so work offline. A link is either an http(s) address, opened as it is, or a path relative to the
-// folder that holds docs/: the executable's folder first (the build copies the pages beside the
-// program), else the source tree the program was built from. aboutLinkAddress (about_window.h) turns it
+// folder that holds docs/: the program's data folder first (the executable's folder in a build tree, where
+// the build copies the pages beside the program; share/corvelle when installed), else the source tree the
+// program was built from. aboutLinkAddress (about_window.h) turns it
 // into the file address the browser is given.
 inline constexpr std::string_view kDonateLink = "docs/about-donate.html";
 inline constexpr std::string_view kBlogLink = "docs/about-blog.html";

@@ -181,7 +181,7 @@ std::string aboutLinkAddress(std::string_view link)
         return std::string(link);
     std::vector<std::filesystem::path> roots;
     if (std::string directory = executableDirectory(); !directory.empty())
-        roots.emplace_back(directory);
+        roots.push_back(programFolders(directory).data);
     roots.emplace_back(CORVELLE_SOURCE_DIR);
     for (const std::filesystem::path& root : roots) {
         std::error_code error;

@@ -122,6 +122,9 @@ void Program::shutDown()
 int runProgram(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The desktop entry the package installs (corvelle.desktop): desktops show its name and icon for the
+    // window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvelle"));
     // Fusion paints every control from its palette, so the theme colours show whatever the desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Qt's own dialogs speak Chinese, like the rest of the program.

@@ -28,9 +28,11 @@ struct TuneModule {
 
 TuneModule loadTuneModule()
 {
-    // Next to the executable, where the build puts it; else wherever the system's loader finds it.
+    // In the program's module folder (beside the executable in a build tree, lib/<triplet>/corvelle when
+    // installed); else wherever the system's loader finds it.
     const QString name = QString::fromLatin1(kTuneModuleFile);
-    const QString besideProgram = QDir(QString::fromStdString(executableDirectory())).filePath(name);
+    const std::string folder = platform::utf8FromPath(programFolders(executableDirectory()).modules);
+    const QString besideProgram = QDir(QString::fromStdString(folder)).filePath(name);
     // Never unloaded (no unload() call, and QLibrary's destructor keeps it): a worker left to finish alone
     // may still be inside it when everything else has gone.
     QLibrary library(besideProgram);

@@ -155,7 +155,8 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
-    const std::string directory = app::withTrailingSeparator(app::executableDirectory());
+    const std::string directory =
+        app::withTrailingSeparator(app::exportDirectory(app::executableDirectory()));
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
     const std::string defaultName = dateTimeStamp(now) + std::string(kDefaultNameSuffix);
     const std::string path = askSaveFileName(services.saveDialog, owner, directory, std::nullopt, defaultName,

@@ -6,13 +6,17 @@ directory, starts corvelle under its own Xvfb display with a fake browser first 
 codes with xdotool, releases the mouse over "分析", presses "导出" until the save dialog appears (the
 list is complete only then), accepts the proposed name, and compares the written .txt file with what
 the sample site's data says it must hold. Then it presses "价格▼" and checks the next export's order,
-double-clicks the first row and checks the address the fake browser was handed, presses ★ once, closes
-the window like a window manager does and checks that 配置.ini holds the new theme.
+double-clicks the first row and checks the address the fake browser was handed, opens the About window
+and checks the page its 捐助 link hands the browser (the one shipped with the program), presses ★ once,
+closes the window like a window manager does and checks that 配置.ini holds the new theme.
 
 Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds] [--wine=RUNNER] [--site=PROGRAM]
+                  [--installed=PROGRAM]
 With --all-funds every fund the sample site serves is typed (the benchmarks use it for peak memory).
 With --wine the Windows build's corvelle.exe in BUILD_DIR runs through RUNNER (the build's wine runner),
 and --site names the sample site to serve from (a native one: the Windows build's would need wine too).
+With --installed the program run is an installed corvelle (from the Debian package, say) instead of the
+build's: its save dialog opens in the working directory, so the exports are looked for there.
 """
 import os
 import pathlib
@@ -97,10 +101,11 @@ def fake_browser(folder):
     return folder, log
 
 
-def export_list(left, top, build, artifacts, shot):
+def export_list(left, top, folder, artifacts, shot):
     """Presses 导出 until the save dialog appears (the list is complete only then), accepts the proposed
-    name with Enter once the dialog holds the keyboard focus, and returns the file written."""
-    for old in build.glob("*.Marlune.txt"):
+    name with Enter once the dialog holds the keyboard focus, and returns the file written, which must be
+    in folder (where the dialog opens)."""
+    for old in folder.glob("*.Marlune.txt"):
         old.unlink()
     dialog = None
     deadline = time.monotonic() + 90
@@ -129,9 +134,9 @@ def export_list(left, top, build, artifacts, shot):
     if xwindow.wait_for_focus("^保存文件$", 10) is None:
         fail("the save dialog never took the keyboard focus")
     xwindow.xdotool("key", "Return")
-    written = wait_until(lambda: sorted(build.glob("*.Marlune.txt")), 10)
+    written = wait_until(lambda: sorted(folder.glob("*.Marlune.txt")), 10)
     if not written:
-        fail("no .Marlune.txt file appeared in the executable's folder")
+        fail(f"no .Marlune.txt file appeared in {folder}")
     if not wait_until(lambda: not xwindow.find_windows("^保存文件$"), 10):
         fail("the save dialog stayed open after Enter")
     return written[-1]
@@ -145,7 +150,9 @@ def main():
     source = pathlib.Path(args[1]).resolve()
     artifacts = pathlib.Path(args[2] if len(args) > 2 else build / "e2e-artifacts").resolve()
     artifacts.mkdir(parents=True, exist_ok=True)
-    if options.get("wine"):
+    if options.get("installed"):
+        program = [str(pathlib.Path(options["installed"]).resolve())]
+    elif options.get("wine"):
         program = [options["wine"], str(build / "corvelle.exe")]
         xwindow.hand_focus = True
     else:
@@ -156,6 +163,9 @@ def main():
 
     port = free_port()
     work = pathlib.Path(tempfile.mkdtemp(prefix="corvelle-e2e-"))
+    # The save dialog opens in the executable's folder, or in the working directory for an installed
+    # program, whose folder is the system's.
+    exports = work if options.get("installed") else build
     settings = work / "配置.ini"
     settings.write_bytes(
         f"[设置]\r\n颜色=2\r\n[网络]\r\n基金网址=http://127.0.0.1:{port}/\r\n行情网址=http://127.0.0.1:{port}\r\n"
@@ -195,7 +205,7 @@ def main():
                 xwindow.xdotool("key", "Return")
         click(left + 24 + 64, top + 546 + 20)  # press and release over 分析
 
-        written = export_list(left, top, build, artifacts, "e2e-dialog.png")
+        written = export_list(left, top, exports, artifacts, "e2e-dialog.png")
         subprocess.run(["import", "-window", "root", str(artifacts / "e2e-filled.png")], env=env)
         status_file = pathlib.Path(f"/proc/{app.pid}/status")
         status = status_file.read_text() if status_file.exists() else ""
@@ -209,7 +219,7 @@ def main():
 
         # One press on 价格▼: the next export holds the same rows, by price.
         click(left + 392 + 51, top + 16 + 16)
-        written = export_list(left, top, build, artifacts, None)
+        written = export_list(left, top, exports, artifacts, None)
         by_price = written.read_bytes()
         problems = expected_export.compare(by_price, data, codes, order="price")
         shutil.copy(written, artifacts / "e2e-export-by-price.txt")
@@ -225,6 +235,25 @@ def main():
         opened = wait_until(lambda: browser_log.exists() and browser_log.read_text().splitlines(), 10)
         if opened != [want]:
             fail(f"the double-click on {first_code} opened {opened}, not [{want!r}]")
+
+        if not options.get("wine"):
+            # The About window's 捐助 link opens the page that ships with the program, from the program's
+            # data folder: share/corvelle when installed, the build folder beside the executable otherwise.
+            data_folder = (pathlib.Path(program[0]).parent.parent / "share" / "corvelle"
+                           if options.get("installed") else build)
+            want_page = (data_folder / "docs" / "about-donate.html").as_uri()
+            click(left + 654 + 40, top + 549 + 20)  # 关于
+            about = xwindow.wait_for_window("^关于$", 10)
+            if about is None:
+                fail("the About window did not appear")
+            about_left, about_top, _, _ = xwindow.geometry(about)
+            click(about_left + 435 + 20, about_top + 23 + 16)  # 捐助
+            opened = wait_until(lambda: browser_log.read_text().splitlines()[1:], 10)
+            if opened != [want_page]:
+                fail(f"the About window's 捐助 link opened {opened}, not [{want_page!r}]")
+            xwindow.request_close(about, display)
+            if not wait_until(lambda: not xwindow.find_windows("^关于$"), 10):
+                fail("the About window stayed open after it was asked to close")
 
         click(left + 611 + 16, top + 554 + 16)  # ★: theme 2 becomes 3, saved when the window closes
 
