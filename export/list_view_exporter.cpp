@@ -116,10 +116,11 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
         for (int column = 0; column < columns; ++column) {
             // A code or name that a spreadsheet would take for a formula is marked as text first, then
             // capped like every cell.
-            const std::string cell = collect::isTextColumn(column) && m_list
-                                         ? capToCapacity(collect::spreadsheetTextCell(m_list->cellText(row, column)),
-                                                         kCellCapacity)
-                                         : cellText(row, column, kCellCapacity);
+            const std::string cell =
+                collect::isTextColumn(column) && m_list
+                    ? capToCapacity(collect::spreadsheetTextCell(m_list->cellText(row, column)),
+                                    kCellCapacity)
+                    : cellText(row, column, kCellCapacity);
             appendElement(out, "    <td>", cell, "</td>");
         }
         appendLine(out, "  </tr>");

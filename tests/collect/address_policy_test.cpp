@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::collect {
@@ -88,10 +88,16 @@ TEST(MayConnect, GuardedAddressesOnlyAtAConfiguredServicesAddressAndPort)
         {"IPv6 loopback, same port", "::1", 18731, sampleSite, false},
         {"NAT64 form of the configured service", "64:ff9b::127.0.0.1", 18731, sampleSite, false},
         {"a private address, same port", "192.168.1.1", 18731, sampleSite, false},
-        {"two services: the second one", "192.168.7.7", 8080, {{"127.0.0.1", 18731}, {"192.168.7.7", 8080}},
+        {"two services: the second one",
+         "192.168.7.7",
+         8080,
+         {{"127.0.0.1", 18731}, {"192.168.7.7", 8080}},
          true},
-        {"two services: a port crossed over", "192.168.7.7", 18731,
-         {{"127.0.0.1", 18731}, {"192.168.7.7", 8080}}, false},
+        {"two services: a port crossed over",
+         "192.168.7.7",
+         18731,
+         {{"127.0.0.1", 18731}, {"192.168.7.7", 8080}},
+         false},
         {"a configured IPv6 service", "fd00::5", 443, {{"fd00::5", 443}}, true},
         {"next to a configured IPv6 service", "fd00::6", 443, {{"fd00::5", 443}}, false},
     };
@@ -173,7 +179,8 @@ TEST(EndpointsOfServices, EachConfiguredHostWithItsPort)
               endpoints({{"192.168.1.20", 8080}, {"fd00::7", 443}}));
     EXPECT_EQ(endpointsOfServices({"http://user@10.9.8.7:1/", "http://93.184.216.34/"}),
               endpoints({{"10.9.8.7", 1}, {"93.184.216.34", 80}}));
-    EXPECT_TRUE(endpointsOfServices({"not an address", "", "http://127.0.0.1:0/", "ftp://127.0.0.1/"}).empty());
+    EXPECT_TRUE(
+        endpointsOfServices({"not an address", "", "http://127.0.0.1:0/", "ftp://127.0.0.1/"}).empty());
     const std::vector<ServiceEndpoint> local = endpointsOfServices({"http://localhost:18731/"});
     ASSERT_FALSE(local.empty()) << "localhost resolves to a loopback address";
     for (const ServiceEndpoint& found : local) {

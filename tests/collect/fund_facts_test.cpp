@@ -47,7 +47,8 @@ TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
         {"a quarter", "<td>持仓截止日期:2025年第4季度</td>", "2025年第4季度"},
         {"a quarter in words", "<td>持仓截止日期:2025年第四季度</td>", "2025年第四季度"},
         {"a time after the date", "<td>持仓截止日期:2025-12-31 00:00:00</td>", "2025-12-31 00:00:00"},
-        {"full-width digits and dashes", "<td>持仓截止日期:２０２５－１２－３１</td>", "２０２５－１２－３１"},
+        {"full-width digits and dashes", "<td>持仓截止日期:２０２５－１２－３１</td>",
+         "２０２５－１２－３１"},
         {"full-width slashes, points and colon", "<td>持仓截止日期:２０２５／１２．３１ ２３：５９</td>",
          "２０２５／１２．３１ ２３：５９"},
         {"a range of dates", "持仓截止日期:2026-09-30-2026-12-31", "2026-09-30-2026-12-31"},
@@ -82,12 +83,14 @@ TEST(AsOfDateOfPage, ThirtyTwoBytesAtMost)
     EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "");
     EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(32, '1'))), std::string(32, '1'));
     EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(33, '1'))), "");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "  " + std::string(32, '1') + "  </p>")), std::string(32, '1'))
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "  " + std::string(32, '1') + "  </p>")),
+              std::string(32, '1'))
         << "the blanks around are not counted";
     // Two-byte characters count two bytes each: 30 and 32 bytes fit, 34 do not.
     const std::string fullWidth = "２０２６年０９月３０日";  // 22 bytes in GBK
     EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日"))), fullWidth + "日日日日");
-    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日"))), fullWidth + "日日日日日");
+    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日"))),
+              fullWidth + "日日日日日");
     EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日日")), "");
 }
 

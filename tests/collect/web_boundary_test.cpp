@@ -109,8 +109,8 @@ TEST_F(RefusedAddressTest, OnlyAConfiguredServicesOwnAddressAndPortIsReachable)
     FetchLimits limits = declaredLimits(server);
     limits.totalTimeout = 200ms;  // the listener never answers
     // The listener's neighbours configured: its own address on another port, another address on its port.
-    limits.reachableServices = std::vector<ServiceEndpoint>{loopbackEndpoint("127.0.0.2", port == 65535 ? 1 : port + 1),
-                                                            loopbackEndpoint("127.0.0.1", port)};
+    limits.reachableServices = std::vector<ServiceEndpoint>{
+        loopbackEndpoint("127.0.0.2", port == 65535 ? 1 : port + 1), loopbackEndpoint("127.0.0.1", port)};
     EXPECT_EQ(httpGet(listener.baseUrl() + "/x", limits).failure, FetchFailure::RefusedAddress);
     EXPECT_EQ(listener.acceptedConnections(), 0);
     // The listener itself configured: it is connected to.
@@ -138,7 +138,8 @@ TEST(ProgramSession, PageLinksReachNoOtherPortOfTheServicesLoopback)
         {"{base}/us/MOVED.html", "乙", "2"},
     };
     if (ipv6Loopback.ready())
-        holdings.push_back({"http://[::1]:" + std::to_string(ipv6Loopback.port()) + "/us/MSFT.html", "丙", "3"});
+        holdings.push_back(
+            {"http://[::1]:" + std::to_string(ipv6Loopback.port()) + "/us/MSFT.html", "丙", "3"});
     testing::TestServer server;
     server.get("/777777.html", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(testing::fundPage(holdings, server.baseUrl(), server.port()), "text/html");
@@ -233,6 +234,9 @@ protected:
                 row(refused + "/us/AAPL.html", "戊", "2");
                 row(base + "/us/EVIL.html", "己", "1.5");
                 row(base + "/us/MOVED.html", "庚", "0x10");
+                // Finite but impossible: two of them would merge into infinity.
+                row(base + "/sh600005.html", "辛", "3e38");
+                row(base + "/sh600005.html", "辛", "3e38");
                 page += "</table><div>持仓截止日期:2024-03-31</div></body></html>";
                 response.set_content(page, "text/html; charset=utf-8");
             });
@@ -261,7 +265,8 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
     {
-        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()}, declaredLimits(server));
+        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()},
+                                declaredLimits(server));
         ASSERT_TRUE(session.startAnalysis("666666"));
         while (session.isRunning())
             std::this_thread::sleep_for(1ms);
@@ -269,7 +274,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
         ui.drain();
 
         const RecordList table = session.tableSnapshot();
-        ASSERT_EQ(table.size(), 7U);
+        ASSERT_EQ(table.size(), 8U);
         std::map<std::string, const HoldingRecord*> byName;
         for (const HoldingRecord& record : table) {
             byName[record.name] = &record;
@@ -291,7 +296,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
         const std::vector<Expected> expected = {
             {capped, 9.5F, 0.0F},     {gbk("甲 乙  丙 丁"), 0.0F, 0.0F}, {gbk("丙"), 0.0F, 0.0F},
             {gbk("丁"), 0.0F, 3.25F}, {gbk("戊"), 2.0F, 3.25F},          {gbk("己"), 1.5F, 12.5F},
-            {gbk("庚"), 0.0F, 3.25F},
+            {gbk("庚"), 0.0F, 3.25F}, {gbk("辛"), 0.0F, 3.25F},
         };
         for (const Expected& e : expected) {
             ASSERT_TRUE(byName.count(e.name)) << gbkToUtf8(e.name.substr(0, 20));
@@ -326,10 +331,11 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     EXPECT_EQ(paths, (std::multiset<std::string>{
                          "/666666.html", "/us/EVIL.html", "/us/MOVED.html", std::string(kQuotePath),
                          std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath),
-                         std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath)}));
+                         std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath),
+                         std::string(kQuotePath), std::string(kQuotePath)}));
     EXPECT_EQ(secids,
               (std::multiset<std::string>{"1.600001", "0.000002", "1.600004", "1.600003%26fields%3Df1",
-                                          ".AAPL", "105%26x%3D1.EVIL", ".MOVED"}));
+                                          ".AAPL", "105%26x%3D1.EVIL", ".MOVED", "1.600005", "1.600005"}));
     // Neither the US link nor the redirect reached the refused address.
     EXPECT_EQ(listener.acceptedConnections(), 0);
 }

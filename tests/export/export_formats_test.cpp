@@ -139,12 +139,13 @@ TEST(HtmlTableContent, CapCountsTheTextBeforeEscaping)
 // ratio stays a number.
 TEST(BothFormats, FormulaLikeCodesAndNamesAreWrittenAsText)
 {
-    const MemoryList list = testing::makeList(testing::resultsTitles(), {
-                                                                            {"=1+2", "-5+6", "-1.5", "-2", "1"},
-                                                                            {"@x", "+y", "0", "+3", "2"},
-                                                                            {"\tz", "\rw", "1", "2", "3"},
-                                                                            {"600519", "a=b", "1", "2", "=4"},
-                                                                        });
+    const MemoryList list =
+        testing::makeList(testing::resultsTitles(), {
+                                                        {"=1+2", "-5+6", "-1.5", "-2", "1"},
+                                                        {"@x", "+y", "0", "+3", "2"},
+                                                        {"\tz", "\rw", "1", "2", "3"},
+                                                        {"600519", "a=b", "1", "2", "=4"},
+                                                    });
     EXPECT_EQ(listToText(list), "'=1+2\t'-5+6\t-1.5\t-2\t1\t\r\n"
                                 "'@x\t'+y\t0\t+3\t2\t\r\n"
                                 "'\tz\t'\rw\t1\t2\t3\t\r\n"
