@@ -39,6 +39,7 @@ public:
     {
         return "http://127.0.0.2:" + std::to_string(m_socket.port());
     }
+    [[nodiscard]] int port() const { return m_socket.port(); }
     int acceptedConnections() { return m_socket.acceptedConnections(); }
 
 private:
