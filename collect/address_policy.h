@@ -1,8 +1,9 @@
 // Which addresses a connection may reach: a link from a web page must not make the program talk to the
-// user's own machine or local network, unless a configured web service lives in that very range.
+// user's own machine or local network, except to the very address and port of a configured web service.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,21 +38,36 @@ struct AddressRange {
 
 [[nodiscard]] bool contains(const AddressRange& range, const IpAddress& address);
 
+// Where a service is reached: one address and one port.
+struct ServiceEndpoint {
+    IpAddress address;
+    int port = 0;
+
+    friend bool operator==(const ServiceEndpoint&, const ServiceEndpoint&) = default;
+};
+
 // The guarded block an address lies in: unspecified (0.0.0.0/8, ::), loopback (127.0.0.0/8, ::1), private
-// (10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, fc00::/7) or link-local (169.254.0.0/16, fe80::/10); nothing
-// for any other (public) address.
+// (10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, fc00::/7), shared (100.64.0.0/10, carrier NAT and overlay
+// networks), link-local (169.254.0.0/16, fe80::/10) or site-local (fec0::/10). An IPv6 address that
+// carries an IPv4 address (NAT64 64:ff9b::/96, 6to4 2002::/16, IPv4-compatible ::a.b.c.d) is judged by
+// the IPv4 address it carries. Nothing for any other (public) address.
 [[nodiscard]] std::optional<AddressRange> guardedRangeOf(const IpAddress& address);
 
-// The rule every connection follows: a public address may always be reached; a guarded one only when it
-// lies in one of the reachable ranges (the ranges where the configured services live).
-[[nodiscard]] bool mayConnect(const IpAddress& address, const std::vector<AddressRange>& reachable);
+// The rule every connection follows: a public address may always be reached; a guarded one only when
+// this exact address and port is one a configured service uses.
+[[nodiscard]] bool mayConnect(const ServiceEndpoint& target, const std::vector<ServiceEndpoint>& services);
 
 // The address of an AF_INET or AF_INET6 socket address; nothing for any other family.
 [[nodiscard]] std::optional<IpAddress> ipAddressOf(const sockaddr* address);
 
-// The guarded ranges the given service addresses (http(s) URLs) live in: a literal host gives its own
-// block, a host name is resolved and each of its addresses gives its block. Public hosts and hosts that
-// cannot be resolved add nothing. Resolving may take a while: call it off the UI thread.
-[[nodiscard]] std::vector<AddressRange> rangesOfServices(const std::vector<std::string>& serviceUrls);
+// The address and port of an AF_INET or AF_INET6 socket address; nothing for any other family.
+[[nodiscard]] std::optional<ServiceEndpoint> endpointOf(const sockaddr* address);
+
+// Where the given service addresses (http(s) URLs) are reached: a literal host gives itself, a host name
+// each address it resolves to, each with the URL's port. Hosts that cannot be resolved add nothing.
+// Resolving may take a while: call it off the UI thread. abort, when given, cuts a look-up short as soon
+// as it turns true (what was found so far is returned; the look-up itself ends on its own later).
+[[nodiscard]] std::vector<ServiceEndpoint> endpointsOfServices(const std::vector<std::string>& serviceUrls,
+                                                               const std::atomic<bool>* abort = nullptr);
 
 }  // namespace corvelle::collect

@@ -161,10 +161,12 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     CurlShare share;
     FetchLimits limits = m_limits;
     limits.share = &share;
-    // Links and redirects from pages may reach the user's own machine or network only where a configured
-    // service lives; the configured names are resolved here, on the worker, once per run.
-    if (!limits.reachableRanges)
-        limits.reachableRanges = rangesOfServices({m_addresses.fundSiteBase, m_addresses.quoteService});
+    // Links and redirects from pages may reach the user's own machine or network only at the address and
+    // port of a configured service; the configured names are resolved here, on the worker, once per run,
+    // and closing the window does not wait for a look-up that hangs.
+    if (!limits.reachableServices)
+        limits.reachableServices =
+            endpointsOfServices({m_addresses.fundSiteBase, m_addresses.quoteService}, &m_abort);
     FundScraper scraper(m_addresses,
                         [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
     const bool complete = collectHoldings(

@@ -27,7 +27,7 @@ enum class SortKey { RepeatCount, Price, Ratio };
 
 class AnalysisSession {
 public:
-    // limits.reachableRanges unset: each run computes them from the addresses (see rangesOfServices).
+    // limits.reachableServices unset: each run finds them from the addresses (see endpointsOfServices).
     // sortSeed starts the generator the sorts draw their pivots from; records with equal keys end in
     // an order that follows from it.
     AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, ServiceAddresses addresses,

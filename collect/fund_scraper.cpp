@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace corvelle::collect {
 
@@ -33,9 +34,11 @@ const SectionMarkers& sectionMarkers()
     return kMarkers;
 }
 
-constexpr std::size_t kMaxDateBytes = 16;
+constexpr std::size_t kMaxDateBytes = 32;
 constexpr std::size_t kMaxNameBytes = 256;
 constexpr std::size_t kMaxLinkBytes = 2048;
+constexpr std::size_t kMaxCodeBytes = 64;
+constexpr float kMaxPercent = 100.0F;
 constexpr std::size_t kMaxMarketBytes = 32;
 
 // Full-width punctuation that titles and date lines use, in GBK.
@@ -44,16 +47,12 @@ struct PagePunctuation {
     std::string closeBracket;  // "）"
     std::string emDash;        // "—"
     std::string fullWidthBar;  // "｜"
-    std::string year;          // "年"
-    std::string month;         // "月"
-    std::string day;           // "日"
 };
 
 const PagePunctuation& pagePunctuation()
 {
     static const PagePunctuation kPunctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
-                                              utf8ToGbk("｜"), utf8ToGbk("年"), utf8ToGbk("月"),
-                                              utf8ToGbk("日")};
+                                              utf8ToGbk("｜")};
     return kPunctuation;
 }
 
@@ -99,37 +98,66 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix)
            equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// Length of the date character (a digit, "-", "/", ".", a blank, 年, 月 or 日) that starts at index; 0 for
-// any other character.
-std::size_t dateCharacterLength(std::string_view text, std::size_t index)
+// The characters a date may be written with besides ASCII digits, separators and blanks, in GBK: the
+// full-width digits, the full-width forms of the separators and the blank, and the words of dates and
+// quarters ("2025年12月31日", "2025年第四季度").
+struct DateWords {
+    std::vector<std::string> digits;  // "０" to "９"
+    std::vector<std::string> others;
+};
+
+const DateWords& dateWords()
+{
+    static const DateWords kWords = [] {
+        DateWords words;
+        for (const char* digit : {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"})
+            words.digits.push_back(utf8ToGbk(digit));
+        for (const char* other :
+             {"－", "／", "．", "：", "　", "年", "月", "日", "季度", "第", "一", "二", "三", "四"})
+            words.others.push_back(utf8ToGbk(other));
+        return words;
+    }();
+    return kWords;
+}
+
+// Length of the date piece (a digit, a separator, a blank or one of the date words) that starts at
+// index, with isDigit telling whether it is a digit; 0 for anything else.
+std::size_t datePieceLength(std::string_view text, std::size_t index, bool& isDigit)
 {
     const char c = text[index];
-    if (isAsciiDigit(c) || c == '-' || c == '/' || c == '.' || c == ' ')
+    isDigit = isAsciiDigit(c);
+    if (isDigit || c == '-' || c == '/' || c == '.' || c == ':' || isAsciiBlank(c))
         return 1;
-    const PagePunctuation& punctuation = pagePunctuation();
-    for (const std::string* unit : {&punctuation.year, &punctuation.month, &punctuation.day})
-        if (text.substr(index).starts_with(*unit))
-            return unit->size();
+    const std::string_view rest = text.substr(index);
+    const DateWords& words = dateWords();
+    for (const std::string& digit : words.digits)
+        if (rest.starts_with(digit)) {
+            isDigit = true;
+            return digit.size();
+        }
+    for (const std::string& word : words.others)
+        if (rest.starts_with(word))
+            return word.size();
     return 0;
 }
 
-// The leading run of date characters of a trimmed line, when it is shaped like a date: at least one digit
-// and at most kMaxDateBytes bytes once trimmed. Anything else (script text, a sentence) is no date.
-std::string dateShapedStart(std::string_view line)
+// The text as it is when it is a date: at most kMaxDateBytes bytes, made of date pieces only, with at
+// least one digit. Anything else (script text, a sentence, a date with words after it) is no date, so
+// two dates that differ never read the same.
+std::string dateOrNothing(std::string_view text)
 {
-    std::size_t end = 0;
-    bool hasDigit = false;
-    while (end < line.size()) {
-        const std::size_t length = dateCharacterLength(line, end);
-        if (length == 0)
-            break;
-        hasDigit = hasDigit || isAsciiDigit(line[end]);
-        end += length;
-    }
-    std::string date(trimBlanks(line.substr(0, end)));
-    if (!hasDigit || date.size() > kMaxDateBytes)
+    if (text.size() > kMaxDateBytes)
         return {};
-    return date;
+    bool hasDigit = false;
+    for (std::size_t at = 0; at < text.size();) {
+        bool isDigit = false;
+        const std::size_t length = datePieceLength(text, at, isDigit);
+        if (length == 0)
+            return {};
+        hasDigit = hasDigit || isDigit;
+        at += length;
+    }
+    return hasDigit ? std::string(text) : std::string();
 }
 
 // Replaces every control byte (below 0x20, and 0x7F) with a blank: a TAB or line break in a name would
@@ -222,11 +250,10 @@ std::string asOfDateOfPage(std::string_view page)
     if (position == -1)
         return {};
     const std::size_t start = static_cast<std::size_t>(position) - 1 + markers.end.size();
-    std::size_t end = start;
-    // '<', CR and LF are below every second byte of a GBK character, so a plain byte test cannot split one.
-    while (end < page.size() && page[end] != '<' && page[end] != '\r' && page[end] != '\n')
-        ++end;
-    return dateShapedStart(trimBlanks(page.substr(start, end - start)));
+    // The text up to the end of its element; '<' is below every second byte of a GBK character, so a
+    // plain byte search cannot split one.
+    const std::size_t end = std::min(page.find('<', start), page.size());
+    return dateOrNothing(trimBlanks(page.substr(start, end - start)));
 }
 
 std::string fundNameOfPage(std::string_view page)
@@ -307,9 +334,16 @@ void FundScraper::parseHoldings()
         HoldingRecord record;
         record.name = std::move(name);
         record.ratio = readFloat(percentText);
+        // No fund holds more than all of itself: a larger percentage is as unreadable as "inf", and
+        // with every row at most 100 no sum of rows can leave the finite range.
+        if (record.ratio > kMaxPercent)
+            record.ratio = 0.0F;
         record.repeatCount = 1;
         record.link = std::string(cutOnCharacterBoundary(cutBetween(row, "", "\""), kMaxLinkBytes));
-        record.code = stockCodeFromLink(record.link);
+        // The code comes from the link's last segment, which the page writes as it likes: like the name,
+        // it is capped and kept on one line.
+        record.code = std::string(cutOnCharacterBoundary(stockCodeFromLink(record.link), kMaxCodeBytes));
+        blankControlBytes(record.code);
         record.price = fetchPrice(record.link);
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
         if (!m_funds.empty()) {

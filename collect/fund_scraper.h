@@ -41,9 +41,11 @@ struct FundInfo {
 
 // The as-of date under the holdings table: read after the first "持仓截止日期:" that follows "持仓占比" (the
 // line that ends the holdings section), or after the last one before it when none follows; the text up
-// to the end of its line or the next tag, without surrounding blanks. Only a date-shaped start of that
-// text counts (digits with "-", "/", ".", blanks or 年/月/日, at most 16 bytes): "2026-09-30（季报）" gives
-// "2026-09-30", and script text or any other words give the empty text, as does a page without the line.
+// to the end of its element (the next tag), without surrounding blanks, kept whole when it is a date: at
+// most 32 bytes, at least one digit, and nothing but digits (ASCII or full-width), the separators
+// "-" "/" "." ":" (also full-width), blanks and 年 月 日 季度 第 一 二 三 四. "2025年第4季度" and
+// "2025-12-31 00:00:00" stay as they are; script text, a date with words after it or any other words give
+// the empty text, as does a page without the line.
 [[nodiscard]] std::string asOfDateOfPage(std::string_view page);
 
 // The fund's name from the page's <title>: the trimmed title up to a following "(<six digits>)" or a site

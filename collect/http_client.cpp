@@ -40,7 +40,7 @@ struct Transfer {
     std::size_t maxBodyBytes = 0;
     bool tooLarge = false;
     const std::atomic<bool>* abort = nullptr;
-    const std::vector<AddressRange>* reachable = nullptr;  // null: every address may be reached
+    const std::vector<ServiceEndpoint>* reachable = nullptr;  // null: every address may be reached
     bool refusedAddress = false;
 };
 
@@ -68,8 +68,8 @@ curl_socket_t openCheckedSocket(void* user, curlsocktype, curl_sockaddr* address
 {
     auto& transfer = *static_cast<Transfer*>(user);
     if (transfer.reachable != nullptr) {
-        const std::optional<IpAddress> ip = ipAddressOf(&address->addr);
-        if (!ip || !mayConnect(*ip, *transfer.reachable)) {
+        const std::optional<ServiceEndpoint> target = endpointOf(&address->addr);
+        if (!target || !mayConnect(*target, *transfer.reachable)) {
             transfer.refusedAddress = true;
             return CURL_SOCKET_BAD;
         }
@@ -134,6 +134,9 @@ bool configure(CURL* handle, const std::string& url, const FetchLimits& limits, 
     set(CURLOPT_MAXFILESIZE_LARGE, maxFileSize);
     // Worker threads: no SIGALRM-based resolver time-outs.
     set(CURLOPT_NOSIGNAL, 1L);
+    // A name server that never answers must not hold the close: when the transfer ends (aborted or
+    // timed out), libcurl leaves a look-up still under way to end by itself instead of waiting for it.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_WRITEFUNCTION, &writeBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     set(CURLOPT_NOPROGRESS, 0L);
@@ -201,8 +204,8 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
     Transfer transfer;
     transfer.maxBodyBytes = limits.maxBodyBytes;
     transfer.abort = abort;
-    if (limits.reachableRanges)
-        transfer.reachable = &*limits.reachableRanges;
+    if (limits.reachableServices)
+        transfer.reachable = &*limits.reachableServices;
     if (!configure(handle.get(), url, limits, headers.get(), transfer)) {
         result.failure = FetchFailure::Other;
         return result;

@@ -24,10 +24,10 @@ struct FetchLimits {
     // The caches of the run this request belongs to (host names, TLS sessions); none when null.
     CurlShare* share = nullptr;
     // When set, every connection (redirects and every address of a host included) is checked before its
-    // socket opens: a loopback, private, link-local or unspecified address outside these ranges is
-    // refused without a packet sent (see mayConnect). The analysis sets it to the ranges of the
-    // configured services; unset, nothing is checked.
-    std::optional<std::vector<AddressRange>> reachableRanges{};
+    // socket opens: a guarded address (loopback, private, shared, link-local, unspecified) that is not
+    // exactly one of these addresses and ports is refused without a packet sent (see mayConnect). The
+    // analysis sets it to where the configured services are reached; unset, nothing is checked.
+    std::optional<std::vector<ServiceEndpoint>> reachableServices{};
 };
 
 // Why a fetch gave nothing; beside the empty body, so tests can tell failures apart.

@@ -180,4 +180,12 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
+std::string spreadsheetTextCell(std::string_view cell)
+{
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (!cell.empty() && kFormulaStarts.find(cell.front()) != std::string_view::npos)
+        return "'" + std::string(cell);
+    return std::string(cell);
+}
+
 }  // namespace corvelle::collect

@@ -34,4 +34,9 @@ namespace corvelle::collect {
 // Every occurrence of from (found left to right on character boundaries) replaced by to.
 [[nodiscard]] std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// A code or name cell as it is written where a spreadsheet may read it (both exports and the copied
+// texts): one that starts with "=", "+", "-", "@", TAB or CR gets a leading "'", so the spreadsheet
+// reads it as text, never as a formula. Any other text is returned unchanged.
+[[nodiscard]] std::string spreadsheetTextCell(std::string_view cell);
+
 }  // namespace corvelle::collect

@@ -11,6 +11,12 @@ namespace corvelle::collect {
 // The five cell texts of one row of the results list: code, name, price, ratio, count.
 using CellRow = std::array<std::string, 5>;
 
+// The columns whose cells are texts from the page, code and name; the others hold numbers.
+[[nodiscard]] constexpr bool isTextColumn(int column)
+{
+    return column == 0 || column == 1;
+}
+
 // Runs tasks on the UI thread, one after another, in the order they were posted. post never waits for
 // the task to run, so a thread may call it while the UI thread is waiting for that thread.
 class UiDispatcher {

@@ -96,6 +96,24 @@ std::string hostOfWebAddress(std::string_view address)
     return std::string(host.substr(0, host.find(':')));
 }
 
+int portOfWebAddress(std::string_view address)
+{
+    if (!isWebAddress(address))
+        return 0;
+    const std::string_view scheme = *webScheme(address);
+    const std::string_view authority = *hostAndPort(authorityAfter(address.substr(scheme.size())));
+    const std::size_t close = authority.starts_with('[') ? authority.find(']') : 0;
+    const std::size_t colon = authority.find(':', close);
+    const std::string_view digits =
+        colon == std::string_view::npos ? std::string_view() : authority.substr(colon + 1);
+    if (digits.empty())
+        return scheme.size() == std::string_view("https://").size() ? 443 : 80;
+    int port = 0;
+    for (char c : digits)  // at most five digits, checked by hostAndPort
+        port = port * 10 + (c - '0');
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
 std::string percentEncoded(std::string_view text, std::string_view kept)
 {
     constexpr char kHex[] = "0123456789ABCDEF";

@@ -14,6 +14,10 @@ namespace corvelle::collect {
 // address is not a web address.
 [[nodiscard]] std::string hostOfWebAddress(std::string_view address);
 
+// The port a connection to an http(s) address goes to: the one written, else 80 for http and 443 for
+// https; 0 when the address is not a web address or its port lies outside 1 to 65535.
+[[nodiscard]] int portOfWebAddress(std::string_view address);
+
 // Every byte of text outside A-Z, a-z, 0-9 and the bytes of kept written as "%XX" (upper-case hex), so
 // text from a page stays one piece of the path or query it is put into.
 [[nodiscard]] std::string percentEncoded(std::string_view text, std::string_view kept = {});

@@ -2,6 +2,8 @@
 #include "export/list_view_exporter.h"
 
 #include "collect/gbk_text.h"
+#include "collect/text_rules.h"
+#include "collect/ui_ports.h"
 #include "platform/files.h"
 
 namespace corvelle::exporting {
@@ -111,8 +113,16 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
     }
     for (int row = 0; row < rows; ++row) {
         appendLine(out, "  <tr>");
-        for (int column = 0; column < columns; ++column)
-            appendElement(out, "    <td>", cellText(row, column, kCellCapacity), "</td>");
+        for (int column = 0; column < columns; ++column) {
+            // A code or name that a spreadsheet would take for a formula is marked as text first, then
+            // capped like every cell.
+            const std::string cell =
+                collect::isTextColumn(column) && m_list
+                    ? capToCapacity(collect::spreadsheetTextCell(m_list->cellText(row, column)),
+                                    kCellCapacity)
+                    : cellText(row, column, kCellCapacity);
+            appendElement(out, "    <td>", cell, "</td>");
+        }
         appendLine(out, "  </tr>");
     }
     appendLine(out, "</table>");

@@ -1,6 +1,9 @@
 // The tab-separated text of a report list.
 #include "export/text_export.h"
 
+#include "collect/text_rules.h"
+#include "collect/ui_ports.h"
+
 namespace corvelle::exporting {
 
 namespace {
@@ -18,7 +21,8 @@ std::string listToText(const ListSource& list)
         // The column count is asked per row, as the list may report it differently for each.
         const int columns = list.columnCount();
         for (int column = 0; column < columns; ++column) {
-            line += list.cellText(row, column);
+            const std::string cell = list.cellText(row, column);
+            line += collect::isTextColumn(column) ? collect::spreadsheetTextCell(cell) : cell;
             line += '\t';
         }
     }

@@ -7,10 +7,26 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 mapfile -t files < <(ls collect/*.cpp view/*.cpp view/widgets/*.cpp export/*.cpp export/widgets/*.cpp app/*.cpp app/widgets/*.cpp \
                         platform/*.cpp platform/linux/*.cpp)
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || true
+# A check that did not run has found nothing: a missing tool fails the script like a finding does.
+for tool in run-clang-tidy clang-tidy; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "clang-tidy: $tool not found (scripts/install-deps.sh installs it)"
+    exit 1
+  fi
+done
+status=0
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || status=$?
 if grep -E "(warning|error): " "$build/clang-tidy.log" | grep -v "^Error while processing" >/dev/null; then
   grep -E -A3 "(warning|error): " "$build/clang-tidy.log" | head -80
   echo "clang-tidy: findings above (full log: $build/clang-tidy.log)"
+  exit 1
+fi
+# run-clang-tidy fails when clang-tidy cannot start or ends abnormally on a file (a crash, a signal);
+# such a file was not checked, so "no findings" would not be true.
+if [[ $status -ne 0 ]] || grep -E "Stack dump|PLEASE submit a bug report|terminated by signal" \
+    "$build/clang-tidy.log" >/dev/null; then
+  tail -40 "$build/clang-tidy.log"
+  echo "clang-tidy: the run failed (exit status $status) before checking every file (full log: $build/clang-tidy.log)"
   exit 1
 fi
 echo "clang-tidy: no findings in ${#files[@]} files"

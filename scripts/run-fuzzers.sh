@@ -15,8 +15,10 @@ cmake --build "$build" -j "$(nproc)"
 work=$build/corpus-work
 rm -rf "$work"
 status=0
+ran=0
 for fuzzer in "$build"/fuzz/fuzz_*; do
   [[ -x $fuzzer ]] || continue
+  ran=$((ran + 1))
   name=$(basename "$fuzzer")
   mkdir -p "$work/$name" "$build/artifacts/$name"
   cp -r "fuzz/corpus/${name#fuzz_}/." "$work/$name/" 2>/dev/null || true
@@ -30,4 +32,9 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
     grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$build/$name.log" | tail -2
   fi
 done
+# No fuzzer built means nothing was fuzzed: that fails the check rather than passing it unseen.
+if [[ $ran -eq 0 ]]; then
+  echo "FAILED: no fuzzer was built in $build/fuzz"
+  exit 1
+fi
 exit $status

@@ -3,6 +3,8 @@
 
 #include "collect/charset.h"
 #include "collect/number_text.h"
+#include "collect/text_rules.h"
+#include "collect/ui_ports.h"
 #include "view/cell_texts.h"
 
 #include <algorithm>
@@ -85,10 +87,26 @@ Fen amountOf(const std::map<std::string, Fen>& amounts, const std::string& code)
     return found == amounts.end() ? 0 : std::max<Fen>(found->second, 0);
 }
 
-LookThrough refused()
+// The codes of the funds whose shares in the table add up to more than 100 %, counted as the list
+// shows each share.
+std::set<std::string> overfullFundsOf(const collect::RecordList& table)
+{
+    std::map<std::string, std::int64_t> sums;
+    for (const collect::HoldingRecord& record : table)
+        for (const collect::FundShare& share : record.sources)
+            sums[share.fundCode] += ratioMicroPercent(share.ratio);  // at most 100 % per row: no overflow
+    std::set<std::string> overfull;
+    for (const auto& [code, sum] : sums)
+        if (sum > kMaxRatioMicro)
+            overfull.insert(code);
+    return overfull;
+}
+
+LookThrough refused(const std::set<std::string>& overfull)
 {
     LookThrough result;
     result.tooLarge = true;
+    result.overfullFunds.assign(overfull.begin(), overfull.end());
     return result;
 }
 
@@ -121,14 +139,20 @@ std::int64_t ratioMicroPercent(float ratio)
                                     kMaxRatioMicro);
 }
 
-LookThrough lookThrough(const collect::RecordList& table, const std::map<std::string, Fen>& amounts)
+LookThrough lookThrough(const collect::RecordList& table, const std::map<std::string, Fen>& offered)
 {
+    const std::set<std::string> overfull = overfullFundsOf(table);
+    std::map<std::string, Fen> amounts = offered;
+    for (const std::string& code : overfull)
+        amounts.erase(code);
+
     LookThrough result;
     for (const auto& [code, fen] : amounts) {
         result.total += std::max<Fen>(fen, 0);
         if (result.total > kMaxTotalFen)
-            return refused();
+            return refused(overfull);
     }
+    result.overfullFunds.assign(overfull.begin(), overfull.end());
 
     ExactFen covered;
     for (const collect::HoldingRecord& record : table) {
@@ -140,12 +164,12 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
                 continue;
             funds.insert(share.fundCode);
             if (!amount.addTerm(fen, ratioMicroPercent(share.ratio)))
-                return refused();
+                return refused(overfull);
         }
         if (funds.empty())
             continue;
         if (!covered.add(amount))
-            return refused();
+            return refused(overfull);
         result.rows.push_back(
             {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
     }
@@ -192,17 +216,19 @@ std::vector<std::string> lookThroughCells(const LookThroughRow& row)
 std::string lookThroughCopyText(const LookThrough& lookThrough)
 {
     std::string text;
-    const auto appendLine = [&text](const std::vector<std::string>& cells) {
+    const auto appendLine = [&text](const std::vector<std::string>& cells, bool fromPages) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 text += '\t';
-            text += cells[i];
+            // Code and name come first here too, as in the results list.
+            const bool pageText = fromPages && collect::isTextColumn(static_cast<int>(i));
+            text += pageText ? collect::spreadsheetTextCell(cells[i]) : cells[i];
         }
         text += '\n';
     };
-    appendLine(lookThroughColumnTitles());
+    appendLine(lookThroughColumnTitles(), false);
     for (const LookThroughRow& row : lookThrough.rows)
-        appendLine(lookThroughCells(row));
+        appendLine(lookThroughCells(row), true);
     return text;
 }
 
@@ -237,6 +263,16 @@ std::string invalidAmountHint(const LookThroughFund& fund, AmountError error)
     if (!fund.name.empty())
         hint += ' ' + fund.name;
     return hint + kColon + amountErrorText(error) + kLeftOut;
+}
+
+std::string overfullFundHint(const LookThroughFund& fund)
+{
+    static const std::string kColon = gbk("：");
+    static const std::string kReason = gbk("前十大持仓比例合计超过 100%，此基金不计入");
+    std::string hint = fund.code;
+    if (!fund.name.empty())
+        hint += ' ' + fund.name;
+    return hint + kColon + kReason;
 }
 
 std::string ignoredSettingHint(const LookThroughFund& fund)

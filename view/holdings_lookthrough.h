@@ -47,6 +47,9 @@ struct LookThrough {
     std::int64_t coveredBasis = 0;  // covered over total, in hundredths of a percent
     // The total is beyond what the sums can hold exactly (10^14 yuan); rows is then empty.
     bool tooLarge = false;
+    // The funds left out because their top-ten percentages add up to more than 100 %, by code: their
+    // amounts count neither in the rows nor in the total.
+    std::vector<std::string> overfullFunds{};
 
     friend bool operator==(const LookThrough&, const LookThrough&) = default;
 };
@@ -61,7 +64,9 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 [[nodiscard]] std::int64_t ratioMicroPercent(float ratio);
 
 // Weighs the merged table's records by the amount held in each of their funds (amounts by fund code;
-// a fund missing from amounts holds 0). Each stock's amount is exact until it is rounded once, half a
+// a fund missing from amounts holds 0). A fund whose percentages in the table add up to more than 100 %
+// would put more money into its stocks than it holds: it is left out (overfullFunds), as a fund without
+// an amount is. Each stock's amount is exact until it is rounded once, half a
 // fen up; shares are of the rounded amounts, so they can be checked from what the window shows.
 [[nodiscard]] LookThrough lookThrough(const collect::RecordList& table,
                                       const std::map<std::string, Fen>& amounts);
@@ -88,6 +93,8 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 // The hint line for a field that holds no amount: which fund, why, and that the fund is left out until
 // the amount is put right.
 [[nodiscard]] std::string invalidAmountHint(const LookThroughFund& fund, AmountError error);
+// The hint line for a fund left out because its top-ten percentages add up to more than 100 %.
+[[nodiscard]] std::string overfullFundHint(const LookThroughFund& fund);
 // The hint line for a saved value that is not an amount: it is ignored and shown as 0.
 [[nodiscard]] std::string ignoredSettingHint(const LookThroughFund& fund);
 // The hint line when nothing is wrong.

@@ -1,6 +1,7 @@
 // The funds holding a stock, the in-step test of a list row, and the copied row.
 #include "view/menu_rows.h"
 
+#include "collect/text_rules.h"
 #include "view/cell_texts.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ std::string copyText(const collect::CellRow& cells)
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (column > 0)
             text += '\t';
-        text += cells[column];
+        const std::string& cell = cells[column];
+        text += collect::isTextColumn(static_cast<int>(column)) ? collect::spreadsheetTextCell(cell) : cell;
     }
     return text;
 }

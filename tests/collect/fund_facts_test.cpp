@@ -30,7 +30,9 @@ TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
         {"date followed by a tag", "<div>持仓截止日期:2026-09-30 <span>来源：季报</span></div>",
          "2026-09-30"},
         {"date at the end of a CRLF line", "<p>\r\n持仓截止日期:2026-06-30\r\n</p>", "2026-06-30"},
-        {"date at the end of an LF line", "持仓截止日期: 2026-06-30 \nnext line", "2026-06-30"},
+        {"date and line break before the tag", "持仓截止日期: 2026-06-30 \n</p>next line", "2026-06-30"},
+        {"a line break inside the element does not end it", "持仓截止日期: 2026-06-30 \nnext line", ""},
+        {"date on the line after the label", "<p>持仓截止日期:\r\n    2026-06-30\r\n</p>", "2026-06-30"},
         {"date at the end of the page", "持仓截止日期:2026-03-31", "2026-03-31"},
         {"empty date", "<div>持仓截止日期:</div>", ""},
         {"only blanks", "<div>持仓截止日期: \t　 </div>", ""},
@@ -41,9 +43,20 @@ TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
         {"points", "持仓截止日期:2026.09.30", "2026.09.30"},
         {"year, month and day characters", "持仓截止日期:2026年09月30日", "2026年09月30日"},
         {"inner blanks stay", "持仓截止日期: 2026 年 9 月 30 </td>", "2026 年 9 月 30"},
-        {"words after the date are not part of it", "持仓截止日期:2026-09-30（季报数据更新中）</div>",
-         "2026-09-30"},
-        {"longer than a date can be", "持仓截止日期:2026-09-30-2026-12-31", ""},
+        {"blanks between every part", "<td>持仓截止日期:2025 年 12 月 31 日</td>", "2025 年 12 月 31 日"},
+        {"a quarter", "<td>持仓截止日期:2025年第4季度</td>", "2025年第4季度"},
+        {"a quarter in words", "<td>持仓截止日期:2025年第四季度</td>", "2025年第四季度"},
+        {"a time after the date", "<td>持仓截止日期:2025-12-31 00:00:00</td>", "2025-12-31 00:00:00"},
+        {"full-width digits and dashes", "<td>持仓截止日期:２０２５－１２－３１</td>",
+         "２０２５－１２－３１"},
+        {"full-width slashes, points and colon", "<td>持仓截止日期:２０２５／１２．３１ ２３：５９</td>",
+         "２０２５／１２．３１ ２３：５９"},
+        {"a range of dates", "持仓截止日期:2026-09-30-2026-12-31", "2026-09-30-2026-12-31"},
+        {"words after the date make it no date", "持仓截止日期:2026-09-30（季报数据更新中）</div>", ""},
+        {"letters after the date make it no date", "<td>持仓截止日期:2026-09-30 Q3</td>", ""},
+        {"half a quarter word is no date", "<td>持仓截止日期:2025年第4季</td>", ""},
+        {"a fifth quarter is no date", "<td>持仓截止日期:2025年第五季度</td>", ""},
+        {"quarter words without digits are no date", "<td>持仓截止日期:第一季度</td>", ""},
         {"script text is no date", "<script>var s = \"持仓截止日期:\"; var a = 'x';</script>", ""},
         {"words without digits are no date", "持仓截止日期:年月日", ""},
         {"a sentence is no date", "持仓截止日期:见季报 2026-09-30", ""},
@@ -64,16 +77,21 @@ TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
         EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(c.page))), c.expected) << c.name;
 }
 
-TEST(AsOfDateOfPage, SixteenBytesAtMost)
+TEST(AsOfDateOfPage, ThirtyTwoBytesAtMost)
 {
     const std::string marker = "持仓截止日期:";
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "2026-09-30");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(16, '1'))), std::string(16, '1'));
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(17, '1'))), "");
-    // Two-byte characters count two bytes each: 14 and 16 bytes fit, 18 do not.
-    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日"))), "2026年09月30日");
-    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日日"))), "2026年09月30日日");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026年09月30日日日")), "");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(32, '1'))), std::string(32, '1'));
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(33, '1'))), "");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "  " + std::string(32, '1') + "  </p>")),
+              std::string(32, '1'))
+        << "the blanks around are not counted";
+    // Two-byte characters count two bytes each: 30 and 32 bytes fit, 34 do not.
+    const std::string fullWidth = "２０２６年０９月３０日";  // 22 bytes in GBK
+    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日"))), fullWidth + "日日日日");
+    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日"))),
+              fullWidth + "日日日日日");
+    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日日")), "");
 }
 
 TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)

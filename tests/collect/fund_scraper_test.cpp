@@ -112,6 +112,15 @@ const std::map<std::string, std::string>& fixturePages()
                             row("{B}/sh600519.html", "贵州茅台", "9.87") + "</table>";
         p["/400002.html"] = page("<tr><td>暂无数据</td></tr>");
         p["/400003.html"] = page("<tr><td><a href=\"%</td>");
+        // Cells the page writes as it likes: control bytes in names and codes, an overlong code, an
+        // overlong link, and percentages no fund can hold.
+        p["/500001.html"] =
+            page(row("{B}/sh60\t0519.html", "甲\t乙", "1") + row("{B}/sz00\r\n0001.html", "丙\r\n丁", "2") +
+                 row(std::string("{B}/sh60") + '\x7f' + "0.html", "戊\x7f己", "3") +
+                 row("{B}/sh" + std::string(100, '9') + ".html", "庚\x01", "4") +
+                 row("{B}/sh600519.html?q=" + std::string(3000, 'a'), "辛", "5") +
+                 row("{B}/sh600001.html", "壬", "100") + row("{B}/sh600002.html", "癸", "100.01") +
+                 row("{B}/sh600003.html", "子", "3e38"));
         p["/us/AAPL.html"] = "<html><script>var code = \"AAPL\";var market = \"105\";</script></html>";
         p["/us/MSFT.html"] = "<html><script>var market = \"105\";</script></html>";
         p["/us/EVIL.html"] = "<html><script>var market = \"105&x=1\";</script></html>";
@@ -407,6 +416,42 @@ TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
     EXPECT_EQ(requestCount("/us/MSFT.html"), 1);
     // The unify links carry their market number: their own pages are never fetched.
     EXPECT_EQ(requestCount("/unify/r/1.600036"), 0);
+}
+
+struct CleanCellCase {
+    std::string name;  // UTF-8
+    std::string code;
+    std::size_t linkBytes;  // 0: the link as the page gave it
+    float ratio;
+};
+
+TEST_F(FundScraperTest, ParseHoldingsKeepsCellsOnOneLineCappedAndPossible)
+{
+    FundScraper scraper = makeScraper();
+    ASSERT_TRUE(scraper.fetchFund("500001"));
+    scraper.parseHoldings();
+    const std::vector<CleanCellCase> expected = {
+        {"甲 乙", "60 0519", 0, 1.0F},
+        {"丙  丁", "00  0001", 0, 2.0F},
+        {"戊 己", "60 0", 0, 3.0F},
+        {"庚 ", std::string(64, '9'), 0, 4.0F},
+        {"辛", "600519", 2048, 5.0F},
+        {"壬", "600001", 0, 100.0F},
+        // Above 100 % is impossible and reads as 0, as "inf" does; so no sum of rows can overflow.
+        {"癸", "600002", 0, 0.0F},
+        {"子", "600003", 0, 0.0F},
+    };
+    const RecordList& h = scraper.holdings();
+    ASSERT_EQ(h.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(h[i].name, gbk(expected[i].name)) << i;
+        EXPECT_EQ(h[i].code, expected[i].code) << i;
+        EXPECT_EQ(h[i].ratio, expected[i].ratio) << i;
+        if (expected[i].linkBytes != 0) {
+            EXPECT_EQ(h[i].link.size(), expected[i].linkBytes) << i;
+            EXPECT_TRUE(expand("{B}/sh600519.html?q=" + std::string(3000, 'a')).starts_with(h[i].link)) << i;
+        }
+    }
 }
 
 struct PriceCase {

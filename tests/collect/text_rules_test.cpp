@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::collect {
@@ -222,6 +223,28 @@ TEST(TextSearches, AgreeWithTheWalkFromTheFirstByte)
         ASSERT_EQ(findLastText(text, needle), reference::findLastText(text, needle));
         ASSERT_EQ(replaceAll(text, needle, "|"), reference::replaceAll(text, needle, "|"));
     }
+}
+
+TEST(SpreadsheetTextCell, OnlyFormulaStartsGetTheQuote)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=1+2", "'=1+2"},
+        {"+86", "'+86"},
+        {"-5+6", "'-5+6"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"-", "'-"},
+        {"600519", "600519"},
+        {"a=b", "a=b"},
+        {" =1", " =1"},
+        {"'=1", "'=1"},
+        {"\nx", "\nx"},
+        {"\xB9\xF3\xD6\xDD", "\xB9\xF3\xD6\xDD"},
+        {"", ""},
+    };
+    for (const auto& [cell, written] : cases)
+        EXPECT_EQ(spreadsheetTextCell(cell), written) << cell;
 }
 
 }  // namespace

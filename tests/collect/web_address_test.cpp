@@ -166,5 +166,29 @@ TEST(HostOfWebAddress, HostWithoutUserPortOrBrackets)
         EXPECT_EQ(hostOfWebAddress(address), host) << address;
 }
 
+TEST(PortOfWebAddress, WrittenPortOrTheSchemesOwn)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"http://127.0.0.1:18731/", 18731},
+        {"http://127.0.0.1:18731", 18731},
+        {"http://fund.example/x", 80},
+        {"HTTPS://fund.example/x", 443},
+        {"https://fund.example:8443?q=1", 8443},
+        {"http://user:pw@10.0.0.1:8080/", 8080},
+        {"http://[::1]:81/", 81},
+        {"https://[fe80::1]/", 443},
+        {"http://host:/", 80},
+        {"http://host:65535/", 65535},
+        {"http://host:65536/", 0},
+        {"http://host:0/", 0},
+        {"http://host:99999/", 0},
+        {"http://host:8x/", 0},
+        {"ftp://host:21/", 0},
+        {"/relative", 0},
+    };
+    for (const auto& [address, port] : cases)
+        EXPECT_EQ(portOfWebAddress(address), port) << address;
+}
+
 }  // namespace
 }  // namespace corvelle::collect

@@ -1,7 +1,7 @@
 // What a hostile page can do through the real HTTP client and a real local server: it cannot steer our
 // request paths, reach a refused address by link or redirect, or put oversized, multi-line or infinite
-// values into the list. Refused ranges are declared on the loopback only: the tests serve the fund site
-// on 127.0.0.1, count only 127.0.0.1/32 as configured, and listen on 127.0.0.2 for what must never arrive.
+// values into the list. Everything stays on the loopback: the tests serve the fund site on 127.0.0.1 and
+// listen on 127.0.0.2, on another port of 127.0.0.1 and on ::1 for what must never arrive.
 #include "collect/address_policy.h"
 #include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
@@ -39,23 +39,25 @@ public:
     {
         return "http://127.0.0.2:" + std::to_string(m_socket.port());
     }
+    [[nodiscard]] int port() const { return m_socket.port(); }
     int acceptedConnections() { return m_socket.acceptedConnections(); }
 
 private:
     corvelle::testing::ListeningSocket m_socket{"127.0.0.2"};
 };
 
-std::vector<AddressRange> onlyFirstLoopbackAddress()
+ServiceEndpoint loopbackEndpoint(const char* address, int port)
 {
-    return {*parseAddressRange("127.0.0.1/32")};
+    return {*parseIpAddress(address), port};
 }
 
-FetchLimits declaredLimits()
+// The limits of a run whose only configured service is the test server on 127.0.0.1.
+FetchLimits declaredLimits(const testing::TestServer& server)
 {
     FetchLimits limits;
     limits.connectTimeout = 2s;
     limits.totalTimeout = 10s;
-    limits.reachableRanges = onlyFirstLoopbackAddress();
+    limits.reachableServices = std::vector<ServiceEndpoint>{loopbackEndpoint("127.0.0.1", server.port())};
     return limits;
 }
 
@@ -91,33 +93,87 @@ TEST_F(RefusedAddressTest, LinksAndRedirectsToARefusedRangeSendNothing)
          "http://localhost:" + listener.baseUrl().substr(listener.baseUrl().rfind(':') + 1) + "/x"},
     };
     for (const Case& c : cases) {
-        FetchLimits limits = declaredLimits();
-        // localhost also resolves to 127.0.0.1, which is allowed: only its other addresses are refused.
-        if (c.url.starts_with("http://localhost"))
-            limits.reachableRanges = std::vector<AddressRange>{};
+        const FetchLimits limits = declaredLimits(server);
         const FetchResult result = httpGet(c.url, limits);
         EXPECT_EQ(result.failure, FetchFailure::RefusedAddress) << c.name << ": " << toString(result.failure);
         EXPECT_TRUE(result.body.empty()) << c.name;
         EXPECT_EQ(listener.acceptedConnections(), 0) << c.name;
     }
     // The allowed server itself still answers, and the redirect did reach it first.
-    EXPECT_EQ(httpGet(server.baseUrl() + "/page", declaredLimits()).body, "allowed");
+    EXPECT_EQ(httpGet(server.baseUrl() + "/page", declaredLimits(server)).body, "allowed");
     EXPECT_EQ(server.requestCount("/hop"), 1);
 }
 
-TEST_F(RefusedAddressTest, AConfiguredRangeIsReachable)
+TEST_F(RefusedAddressTest, OnlyAConfiguredServicesOwnAddressAndPortIsReachable)
 {
-    // With the whole loopback configured, as the defaults make it, the same address is connected to.
-    FetchLimits limits = declaredLimits();
-    limits.reachableRanges = std::vector<AddressRange>{*parseAddressRange("127.0.0.0/8")};
+    const int port = listener.port();
+    FetchLimits limits = declaredLimits(server);
     limits.totalTimeout = 200ms;  // the listener never answers
+    // The listener's neighbours configured: its own address on another port, another address on its port.
+    limits.reachableServices = std::vector<ServiceEndpoint>{
+        loopbackEndpoint("127.0.0.2", port == 65535 ? 1 : port + 1), loopbackEndpoint("127.0.0.1", port)};
+    EXPECT_EQ(httpGet(listener.baseUrl() + "/x", limits).failure, FetchFailure::RefusedAddress);
+    EXPECT_EQ(listener.acceptedConnections(), 0);
+    // The listener itself configured: it is connected to.
+    limits.reachableServices = std::vector<ServiceEndpoint>{loopbackEndpoint("127.0.0.2", port)};
     const FetchResult result = httpGet(listener.baseUrl() + "/x", limits);
     EXPECT_EQ(result.failure, FetchFailure::TimedOut) << toString(result.failure);
     EXPECT_EQ(listener.acceptedConnections(), 1);
     // Without a policy nothing is checked.
-    limits.reachableRanges.reset();
+    limits.reachableServices.reset();
     (void)httpGet(listener.baseUrl() + "/x", limits);
     EXPECT_EQ(listener.acceptedConnections(), 1);
+}
+
+// The session as the program builds it, with no reachable services declared: each run finds them from
+// the configured addresses. The fund site is the configured service on 127.0.0.1; its page links to
+// other ports of the same loopback and to ::1, directly and through a redirect.
+TEST(ProgramSession, PageLinksReachNoOtherPortOfTheServicesLoopback)
+{
+    corvelle::testing::ListeningSocket otherPort{"127.0.0.1"};
+    corvelle::testing::ListeningSocket ipv6Loopback{"::1"};
+    ASSERT_TRUE(otherPort.ready());
+    const std::string otherPortBase = "http://127.0.0.1:" + std::to_string(otherPort.port());
+    std::vector<testing::FixtureHolding> holdings = {
+        {otherPortBase + "/us/AAPL.html", "甲", "1"},
+        {"{base}/us/MOVED.html", "乙", "2"},
+    };
+    if (ipv6Loopback.ready())
+        holdings.push_back(
+            {"http://[::1]:" + std::to_string(ipv6Loopback.port()) + "/us/MSFT.html", "丙", "3"});
+    testing::TestServer server;
+    server.get("/777777.html", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(testing::fundPage(holdings, server.baseUrl(), server.port()), "text/html");
+    });
+    server.get("/us/MOVED.html", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(otherPortBase + "/us/MOVED.html");
+    });
+    server.get(std::string(kQuotePath), [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(testing::quoteReply("3.25"), "application/json");
+    });
+    server.start();
+
+    // Only the time-outs differ from the program's limits, so a connection that gets through fails the
+    // test soon instead of holding it.
+    FetchLimits limits = testing::testLimits();
+    limits.totalTimeout = 2s;
+    ASSERT_FALSE(limits.reachableServices.has_value());
+    testing::PlainThreadDispatcher ui;
+    testing::RecordingDisplay display{ui};
+    {
+        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()}, limits);
+        ASSERT_TRUE(session.startAnalysis("777777"));
+        while (session.isRunning())
+            std::this_thread::sleep_for(1ms);
+        session.waitForWorkers();
+        ui.drain();
+        EXPECT_EQ(session.tableSnapshot().size(), holdings.size()) << "the run read the page";
+    }
+    EXPECT_EQ(server.requestCount("/us/MOVED.html"), 1);
+    EXPECT_EQ(otherPort.acceptedConnections(), 0) << "a link or redirect reached another loopback port";
+    if (ipv6Loopback.ready()) {
+        EXPECT_EQ(ipv6Loopback.acceptedConnections(), 0) << "a link reached ::1";
+    }
 }
 
 TEST(FundCodePath, EveryByteOutsideLettersAndDigitsIsEncoded)
@@ -132,7 +188,7 @@ TEST(FundCodePath, EveryByteOutsideLettersAndDigitsIsEncoded)
     });
     server.start();
     FundScraper scraper({server.baseUrl() + "/", server.baseUrl()},
-                        [](const std::string& url) { return fetchText(url, declaredLimits()); });
+                        [&server](const std::string& url) { return fetchText(url, declaredLimits(server)); });
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"110011", "/110011.html"},
         {"abcdef", "/abcdef.html"},
@@ -179,6 +235,9 @@ protected:
                 row(refused + "/us/AAPL.html", "戊", "2");
                 row(base + "/us/EVIL.html", "己", "1.5");
                 row(base + "/us/MOVED.html", "庚", "0x10");
+                // Finite but impossible: two of them would merge into infinity.
+                row(base + "/sh600005.html", "辛", "3e38");
+                row(base + "/sh600005.html", "辛", "3e38");
                 page += "</table><div>持仓截止日期:2024-03-31</div></body></html>";
                 response.set_content(page, "text/html; charset=utf-8");
             });
@@ -207,7 +266,8 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
     {
-        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()}, declaredLimits());
+        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()},
+                                declaredLimits(server));
         ASSERT_TRUE(session.startAnalysis("666666"));
         while (session.isRunning())
             std::this_thread::sleep_for(1ms);
@@ -215,7 +275,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
         ui.drain();
 
         const RecordList table = session.tableSnapshot();
-        ASSERT_EQ(table.size(), 7U);
+        ASSERT_EQ(table.size(), 8U);
         std::map<std::string, const HoldingRecord*> byName;
         for (const HoldingRecord& record : table) {
             byName[record.name] = &record;
@@ -237,7 +297,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
         const std::vector<Expected> expected = {
             {capped, 9.5F, 0.0F},     {gbk("甲 乙  丙 丁"), 0.0F, 0.0F}, {gbk("丙"), 0.0F, 0.0F},
             {gbk("丁"), 0.0F, 3.25F}, {gbk("戊"), 2.0F, 3.25F},          {gbk("己"), 1.5F, 12.5F},
-            {gbk("庚"), 0.0F, 3.25F},
+            {gbk("庚"), 0.0F, 3.25F}, {gbk("辛"), 0.0F, 3.25F},
         };
         for (const Expected& e : expected) {
             ASSERT_TRUE(byName.count(e.name)) << gbkToUtf8(e.name.substr(0, 20));
@@ -272,10 +332,11 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     EXPECT_EQ(paths, (std::multiset<std::string>{
                          "/666666.html", "/us/EVIL.html", "/us/MOVED.html", std::string(kQuotePath),
                          std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath),
-                         std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath)}));
+                         std::string(kQuotePath), std::string(kQuotePath), std::string(kQuotePath),
+                         std::string(kQuotePath), std::string(kQuotePath)}));
     EXPECT_EQ(secids,
               (std::multiset<std::string>{"1.600001", "0.000002", "1.600004", "1.600003%26fields%3Df1",
-                                          ".AAPL", "105%26x%3D1.EVIL", ".MOVED"}));
+                                          ".AAPL", "105%26x%3D1.EVIL", ".MOVED", "1.600005", "1.600005"}));
     // Neither the US link nor the redirect reached the refused address.
     EXPECT_EQ(listener.acceptedConnections(), 0);
 }

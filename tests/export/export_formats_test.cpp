@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -131,6 +132,44 @@ TEST(HtmlTableContent, CapCountsTheTextBeforeEscaping)
     ListViewExporter exporter;
     ASSERT_TRUE(exporter.bindToList(&list));
     EXPECT_NE(exporter.htmlTable(TitleRow::Omitted).find("<td>" + std::string(1022, 'x') + "&amp;</td>\r\n"),
+              std::string::npos);
+}
+
+// Codes and names come from web pages; a spreadsheet must read them as text, while a negative price or
+// ratio stays a number.
+TEST(BothFormats, FormulaLikeCodesAndNamesAreWrittenAsText)
+{
+    const MemoryList list =
+        testing::makeList(testing::resultsTitles(), {
+                                                        {"=1+2", "-5+6", "-1.5", "-2", "1"},
+                                                        {"@x", "+y", "0", "+3", "2"},
+                                                        {"\tz", "\rw", "1", "2", "3"},
+                                                        {"600519", "a=b", "1", "2", "=4"},
+                                                    });
+    EXPECT_EQ(listToText(list), "'=1+2\t'-5+6\t-1.5\t-2\t1\t\r\n"
+                                "'@x\t'+y\t0\t+3\t2\t\r\n"
+                                "'\tz\t'\rw\t1\t2\t3\t\r\n"
+                                "600519\ta=b\t1\t2\t=4\t");
+    ListViewExporter exporter;
+    ASSERT_TRUE(exporter.bindToList(&list));
+    const std::string table = exporter.htmlTable(TitleRow::Omitted);
+    const auto cells = [](std::initializer_list<const char*> texts) {
+        std::string row = "  <tr>\r\n";
+        for (const char* text : texts)
+            row += std::string("    <td>") + text + "</td>\r\n";
+        return row + "  </tr>\r\n";
+    };
+    EXPECT_EQ(table, "<table border=\"1\">\r\n" + cells({"'=1+2", "'-5+6", "-1.5", "-2", "1"}) +
+                         cells({"'@x", "'+y", "0", "+3", "2"}) + cells({"'\tz", "'\rw", "1", "2", "3"}) +
+                         cells({"600519", "a=b", "1", "2", "=4"}) + "</table>\r\n");
+}
+
+TEST(HtmlTableContent, FormulaMarkCountsAgainstTheCap)
+{
+    const MemoryList list = testing::makeList({"code"}, {{"=" + std::string(1500, 'x')}});
+    ListViewExporter exporter;
+    ASSERT_TRUE(exporter.bindToList(&list));
+    EXPECT_NE(exporter.htmlTable(TitleRow::Omitted).find("<td>'=" + std::string(1021, 'x') + "</td>\r\n"),
               std::string::npos);
 }
 

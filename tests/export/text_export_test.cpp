@@ -42,11 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         ListTextCase{"EmptyList", {"1", "2"}, {}, ""}, ListTextCase{"NoColumns", {}, {{"a"}, {"b"}}, ""},
         ListTextCase{"BlanksKept", {"1", "2"}, {{" a ", "  "}}, " a \t  \t"},
         ListTextCase{"BreaksInsideKept", {"1"}, {{"a\r\nb"}, {"\n"}}, "a\r\nb\t\r\n\n\t"},
-        // Only a first cell that itself begins with CR LF loses bytes to the trimming.
+        // A first cell that begins with CR LF would lose bytes to the trimming; as a code cell starting
+        // with CR it is marked as text first, so it keeps them.
         ListTextCase{"FirstCellBeginningWithBreaks",
                      {"1", "2"},
                      {{"\r\n\r\nx", "y"}, {"\r\nz", "w"}},
-                     "x\ty\t\r\n\r\nz\tw\t"}),
+                     "'\r\n\r\nx\ty\t\r\n'\r\nz\tw\t"}),
     [](const ::testing::TestParamInfo<ListTextCase>& info) { return info.param.name; });
 
 struct TrimCase {

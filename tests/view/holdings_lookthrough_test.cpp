@@ -186,6 +186,15 @@ TEST(LookThrough, WeighsTheHandComputedThreeFundTable)
                                                "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
 }
 
+TEST(LookThrough, CopiedFormulaLikeCodesAndNamesArePastedAsText)
+{
+    LookThrough result;
+    result.rows = {{"=1+2", "-5+6", 100, 5000, 1}, {"600519", "@x", 100, 5000, 1}};
+    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
+                                               "'=1+2\t'-5+6\t1.00\t50.00%\t1\n"
+                                               "600519\t'@x\t1.00\t50.00%\t1\n"));
+}
+
 TEST(LookThrough, NoAmountsReachNoStock)
 {
     const LookThrough result = lookThrough(threeFundTable(), {{"000001", 0}});
@@ -214,6 +223,9 @@ TEST(LookThrough, RoundsEachStockOnceHalfAFenUp)
         // 99.99f is 99.98999786…; the largest amount must still come out exact.
         {"the largest amount at the shown percentage", kMaxAmountFen, 99.99F, 99'990'000'000'000},
         {"a percentage with six significant digits", 1'000'000'000, 12.3457F, 123'457'000},
+        // ¥100,000 is exactly the split point: 1 × 123457 in the high half leaves 0.7 fen that must
+        // reach the rounding (12345.7 fen).
+        {"the high half's sub-fen remainder", 10'000'000, 0.123457F, 12'346},
     };
     for (const Case& c : cases) {
         const RecordList table{stock("1", "股票", {{"F", c.ratio}})};
@@ -238,6 +250,42 @@ TEST(LookThrough, OrdersByAmountThenNameThenCode)
         order.push_back(row.code);
     // 甲 sorts before 乙 in GBK byte order; a stock the fund holds at 0% is reached with 0.00.
     EXPECT_EQ(order, (std::vector<std::string>{"4", "1", "2", "3", "5"}));
+}
+
+TEST(LookThrough, LeavesOutFundsWhosePercentagesAddUpToMoreThanAWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<collect::FundShare> firstStock;
+        std::vector<collect::FundShare> secondStock;
+        std::vector<std::string> overfull;
+        Fen covered;
+    };
+    // Fund B always holds 10 % of the first stock with ¥100; fund A holds ¥1000.
+    const std::vector<Case> cases = {
+        {"A at exactly 100 % counts", {{"A", 60.0F}, {"B", 10.0F}}, {{"A", 40.0F}}, {}, 101'000},
+        {"A above 100 % over two stocks", {{"A", 60.0F}, {"B", 10.0F}}, {{"A", 40.01F}}, {"A"}, 1'000},
+        {"A repeating one stock", {{"A", 60.0F}, {"A", 60.0F}, {"B", 10.0F}}, {}, {"A"}, 1'000},
+        {"A with ten rows at 100 %",
+         {{"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}, {"B", 10.0F}},
+         {{"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}, {"A", 100.0F}},
+         {"A"},
+         1'000},
+        {"both above 100 %", {{"A", 60.0F}, {"B", 60.0F}}, {{"A", 60.0F}, {"B", 60.0F}}, {"A", "B"}, 0},
+    };
+    for (const Case& c : cases) {
+        RecordList table{stock("1", "甲", c.firstStock)};
+        if (!c.secondStock.empty())
+            table.push_back(stock("2", "乙", c.secondStock));
+        const LookThrough result = lookThrough(table, {{"A", 100'000}, {"B", 10'000}});
+        EXPECT_EQ(result.overfullFunds, c.overfull) << c.name;
+        EXPECT_EQ(result.covered, c.covered) << c.name;
+        const bool aCounts = c.overfull.empty();
+        const bool bCounts = c.overfull.size() < 2;
+        EXPECT_EQ(result.total, (aCounts ? 100'000 : 0) + (bCounts ? 10'000 : 0)) << c.name;
+        for (const LookThroughRow& row : result.rows)
+            EXPECT_LE(row.shareBasis, 10'000) << c.name << ": no stock holds more than all of the money";
+    }
 }
 
 TEST(RatioMicroPercent, TheShownPercentageClampedToWhatAFundCanHold)
@@ -299,6 +347,8 @@ TEST(LookThroughHints, SayWhichFundAndWhy)
               gbk("481010 工银中小盘：请直接写出数字，不要用科学计数法（如 1e5）；改正前此基金不计入"));
     EXPECT_EQ(invalidAmountHint({"002264", "", ""}, AmountError::Negative),
               gbk("002264：金额不能为负数；改正前此基金不计入"));
+    EXPECT_EQ(overfullFundHint(fund), gbk("481010 工银中小盘：前十大持仓比例合计超过 100%，此基金不计入"));
+    EXPECT_EQ(overfullFundHint({"002264", "", ""}), gbk("002264：前十大持仓比例合计超过 100%，此基金不计入"));
     EXPECT_EQ(ignoredSettingHint(fund),
               gbk("配置.ini 中基金 481010 的持有金额无效，已按 0 显示；改动后会重新保存"));
 }

@@ -88,12 +88,12 @@ collect::AnalysisSession::RunResult threeFundRun()
 
 class LookThroughWindowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<LookThroughWindow> open()
+    std::unique_ptr<LookThroughWindow> open(collect::AnalysisSession::RunResult run = threeFundRun())
     {
         LookThroughServices services{
             [this] { return m_path; }, [this] { return m_theme; }, QGuiApplication::clipboard(),
             [this](const std::string& text, const std::string&) { m_messages.push_back(text); }};
-        auto window = std::make_unique<LookThroughWindow>(threeFundRun(), services);
+        auto window = std::make_unique<LookThroughWindow>(std::move(run), services);
         window->show();
         return window;
     }
@@ -241,6 +241,25 @@ TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
     EXPECT_EQ(total->text(), q("持有金额合计 50250.50 元"));
     QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(readFileBytes(m_file), fileText("[持有金额]\r\n000001=50000\r\n000002=250.50\r\n"));
+}
+
+TEST_F(LookThroughWindowTest, AFundWhosePercentagesExceedAWholeIsLeftOutWithItsReason)
+{
+    writeFileBytes(m_path, fileText("[持有金额]\r\n000001=1000\r\n000003=500\r\n"));
+    collect::AnalysisSession::RunResult run = threeFundRun();
+    // 000003 now holds 3.25 % + 0.5 % + 99 %.
+    run.table.push_back(stock("TSLA", "特斯拉", {{"000003", 99.0F}}));
+    auto window = open(std::move(run));
+    EXPECT_EQ(hint(*window), q("000003 丙基金：前十大持仓比例合计超过 100%，此基金不计入"));
+    EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 1000.00 元"));
+    for (const std::vector<QString>& row : tableTexts(child<QTableWidget>(*window, "表格_持仓穿透")))
+        EXPECT_NE(row.at(0), q("TSLA")) << "the left-out fund reaches no stock";
+    // An amount being typed wrong is told first; the left-out fund's reason comes back once it is right.
+    QLineEdit* amount = field(*window, "000001");
+    type(amount, q("12a"));
+    EXPECT_EQ(hint(*window), q("000001 甲基金：金额只能由数字和小数点组成；改正前此基金不计入"));
+    type(amount, q("12"));
+    EXPECT_EQ(hint(*window), q("000003 丙基金：前十大持仓比例合计超过 100%，此基金不计入"));
 }
 
 TEST_F(LookThroughWindowTest, ASavedValueThatIsNoAmountShowsAsZeroAndStaysInTheFileUntilChanged)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::view {
@@ -50,6 +51,18 @@ TEST(CopyText, FiveCellsWithATabBetweenEach)
     EXPECT_EQ(copyText({"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"}),
               "600519\t" + gbk("贵州茅台") + "\t1800.5\t12.75\t3");
     EXPECT_EQ(copyText({"", "", "0", "4.1", "1"}), "\t\t0\t4.1\t1") << "empty cells keep their place";
+}
+
+TEST(CopyText, FormulaLikeCodeAndNameArePastedAsText)
+{
+    const std::vector<std::pair<collect::CellRow, std::string>> cases = {
+        {{"=1+2", "-5+6", "-1.5", "-2", "1"}, "'=1+2\t'-5+6\t-1.5\t-2\t1"},
+        {{"@x", "+y", "0", "+3", "2"}, "'@x\t'+y\t0\t+3\t2"},
+        {{"\tz", "\rw", "1", "2", "3"}, "'\tz\t'\rw\t1\t2\t3"},
+        {{"600519", "a=b", "=1", "@2", "-3"}, "600519\ta=b\t=1\t@2\t-3"},
+    };
+    for (const auto& [cells, copied] : cases)
+        EXPECT_EQ(copyText(cells), copied) << copied;
 }
 
 }  // namespace

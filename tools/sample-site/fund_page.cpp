@@ -190,7 +190,7 @@ std::string renderFundPage(const Fund& fund, const SiteData& data, std::string_v
     page += "</head>\n<body>\n";
     appendFundInfo(page, fund, host, data, random);
     if (fund.page == PageKind::DateFirst)
-        page += "<div class=\"notice\">持仓截止日期:" + fund.asOfDate + "（季报数据更新中）</div>\n";
+        page += "<div class=\"notice\">持仓截止日期:" + fund.asOfDate + "<em>（季报数据更新中）</em></div>\n";
     if (large)
         appendHistoryTable(page, random, 900);
     if (fund.page == PageKind::NoTable) {

@@ -305,8 +305,16 @@ void LookThroughWindow::showHint()
     const auto ignored = std::find_if(m_lines.begin(), m_lines.end(), [](const FundLine& line) {
         return line.ignoredSetting && !line.edited;
     });
+    // A fund whose percentages cannot be right stays left out whatever is typed, so an amount being
+    // typed wrong is told first.
+    const auto overfull = std::find_if(m_lines.begin(), m_lines.end(), [this](const FundLine& line) {
+        const std::vector<std::string>& codes = m_lookThrough.overfullFunds;
+        return std::find(codes.begin(), codes.end(), line.fund.code) != codes.end();
+    });
     if (invalid != m_lines.end()) {
         hint = invalidAmountHint(invalid->fund, invalid->error);
+    } else if (overfull != m_lines.end()) {
+        hint = overfullFundHint(overfull->fund);
     } else if (ignored != m_lines.end()) {
         hint = ignoredSettingHint(ignored->fund);
     } else {
