@@ -197,8 +197,9 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
     EXPECT_EQ(list->topLevelItem(1)->toolTip(3), q("行业：电池\n481010 4.25%\nabcdef 1%"));
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const collect::HoldingRecord& record = table[static_cast<std::size_t>(row)];
-        if (record.name == gbk("腾讯控股") || record.name == gbk("苹果"))
+        if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
+        }
         const QString funds = app::toQString(collect::rowToolTipText(record));
         for (int column = 0; column < list->columnCount(); ++column)
             EXPECT_EQ(list->model()->data(list->model()->index(row, column), Qt::ToolTipRole).toString(),
