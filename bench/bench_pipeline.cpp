@@ -168,9 +168,10 @@ void quoteRequests(benchmark::State& state)
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::yield();
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) +
-                            "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58"
-                            "&secid=1.600519";
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(port) +
+        "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127"
+        "&secid=1.600519";
     for (auto _ : state)
         benchmark::DoNotOptimize(corvelle::collect::fetchText(url));
     state.SetItemsProcessed(state.iterations());

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kMaxRowsPerFund = 10;
 constexpr std::string_view kQuotePath =
-    "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58&secid=";
+    "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=";
 
 // The two markers around a fund page's holdings table, in GBK.
 struct SectionMarkers {
@@ -40,6 +40,7 @@ constexpr std::size_t kMaxLinkBytes = 2048;
 constexpr std::size_t kMaxCodeBytes = 64;
 constexpr float kMaxPercent = 100.0F;
 constexpr std::size_t kMaxMarketBytes = 32;
+constexpr std::size_t kMaxIndustryBytes = 64;
 
 // Full-width punctuation that titles and date lines use, in GBK.
 struct PagePunctuation {
@@ -171,6 +172,107 @@ void blankControlBytes(std::string& text)
     }
 }
 
+// The value of a four-digit hexadecimal escape at index ("767d"), or nothing when the four bytes are not
+// hexadecimal digits.
+std::optional<unsigned int> hexQuad(std::string_view text, std::size_t index)
+{
+    if (index + 4 > text.size())
+        return std::nullopt;
+    unsigned int value = 0;
+    for (std::size_t k = index; k < index + 4; ++k) {
+        const char c = text[k];
+        unsigned int digit = 0;
+        if (isAsciiDigit(c))
+            digit = static_cast<unsigned int>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned int>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned int>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// A code point as UTF-8; surrogates (which only a pair makes a character) give nothing.
+std::string utf8Of(unsigned int codePoint)
+{
+    std::string bytes;
+    const auto push = [&bytes](unsigned int byte) { bytes.push_back(static_cast<char>(byte)); };
+    if (codePoint < 0x80) {
+        push(codePoint);
+    } else if (codePoint < 0x800) {
+        push(0xC0 | (codePoint >> 6));
+        push(0x80 | (codePoint & 0x3F));
+    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+        return {};
+    } else if (codePoint < 0x10000) {
+        push(0xE0 | (codePoint >> 12));
+        push(0x80 | ((codePoint >> 6) & 0x3F));
+        push(0x80 | (codePoint & 0x3F));
+    } else {
+        push(0xF0 | (codePoint >> 18));
+        push(0x80 | ((codePoint >> 12) & 0x3F));
+        push(0x80 | ((codePoint >> 6) & 0x3F));
+        push(0x80 | (codePoint & 0x3F));
+    }
+    return bytes;
+}
+
+// The JSON string whose first byte is at start (just behind its opening quote), its escapes decoded, up
+// to a little more than limit bytes; nothing when no closing quote ends it. The reply is GBK by now: the
+// walk steps over two-byte characters, whose second byte may be a backslash (0x5C) but never a quote.
+std::optional<std::string> jsonStringAt(std::string_view text, std::size_t start, std::size_t limit)
+{
+    std::string value;
+    std::size_t at = start;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"')
+            return value;
+        if (c != '\\') {
+            const std::size_t length = characterLength(text, at);
+            if (value.size() <= limit)
+                value.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        if (at + 1 >= text.size())
+            return std::nullopt;
+        const char escaped = text[at + 1];
+        const std::size_t escapedLength = characterLength(text, at + 1);
+        std::string decoded;
+        if (escaped == 'u') {
+            // A character the reply spells as \uXXXX (a pair of them beyond the first plane).
+            at += 2;
+            std::optional<unsigned int> unit = hexQuad(text, at);
+            if (unit) {
+                at += 4;
+                unsigned int codePoint = *unit;
+                const std::optional<unsigned int> low =
+                    text.substr(at).starts_with("\\u") ? hexQuad(text, at + 2) : std::nullopt;
+                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                    codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                    at += 6;
+                }
+                const std::string utf8 = utf8Of(codePoint);
+                decoded = utf8.empty() ? std::string("?") : utf8ToGbk(utf8);
+            }
+        } else {
+            // \b, \f, \n, \r and \t stand for control bytes, which become blanks below; \" \\ and \/
+            // stand for themselves, and so does any other character behind a backslash.
+            const bool control =
+                escaped == 'b' || escaped == 'f' || escaped == 'n' || escaped == 'r' || escaped == 't';
+            decoded = control ? std::string(1, '\t') : std::string(text.substr(at + 1, escapedLength));
+            at += 1 + escapedLength;
+        }
+        if (value.size() <= limit)
+            value += decoded;
+    }
+    return std::nullopt;
+}
+
 // The market number and code of a link whose last segment reads "<1-3 digits>.<letters and digits>",
 // the form current fund pages use ("//quote.host/unify/r/1.600519"). Nothing for any other link, and
 // never for a segment ending in ".htm" or ".html": such a link is a page ("/123.html"), whose code the
@@ -277,6 +379,30 @@ std::string fundNameOfPage(std::string_view page)
     return cleanName(text);
 }
 
+float priceOfQuoteReply(std::string_view reply)
+{
+    return readFloat(cutBetween(reply, "\"f43\":", ",\"f57\""));
+}
+
+std::string industryOfQuoteReply(std::string_view reply)
+{
+    constexpr std::string_view kMember = "\"f127\":\"";
+    const int position = findText(reply, kMember);
+    if (position == -1)
+        return {};
+    const std::size_t start = static_cast<std::size_t>(position) - 1 + kMember.size();
+    const std::optional<std::string> value = jsonStringAt(reply, start, kMaxIndustryBytes);
+    if (!value)
+        return {};
+    std::string industry(cutOnCharacterBoundary(*value, kMaxIndustryBytes));
+    blankControlBytes(industry);
+    industry = std::string(trimBlanks(industry));
+    // The service writes "-" for a stock outside its boards.
+    if (industry == "-")
+        return {};
+    return industry;
+}
+
 FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
     : m_rowStartMarker("<a href=\""), m_rowEndMarker("%</td>"),
       m_quoteUrlPrefix(addresses.quoteService + std::string(kQuotePath)), m_addresses(std::move(addresses)),
@@ -344,7 +470,9 @@ void FundScraper::parseHoldings()
         // it is capped and kept on one line.
         record.code = std::string(cutOnCharacterBoundary(stockCodeFromLink(record.link), kMaxCodeBytes));
         blankControlBytes(record.code);
-        record.price = fetchPrice(record.link);
+        Quote quote = fetchQuote(record.link);
+        record.price = quote.price;
+        record.industry = std::move(quote.industry);
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
         if (!m_funds.empty()) {
             FundInfo& fund = m_funds.back();
@@ -366,9 +494,10 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
     return replaceAll(replaceAll(replaceAll(tail, "/", ""), "sz", ""), "sh", "");
 }
 
-float FundScraper::fetchPrice(const std::string& link)
+Quote FundScraper::fetchQuote(const std::string& link)
 {
     std::string market;
+    bool pricedThroughPage = false;
     if (auto unified = unifiedMarketCode(link)) {
         market = std::move(unified->market);
     } else if (findText(link, "sz") != -1) {
@@ -380,6 +509,7 @@ float FundScraper::fetchPrice(const std::string& link)
         market = cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
         // A market number is a few digits; a page's longer text would only bloat the quote request.
         market = std::string(cutOnCharacterBoundary(market, kMaxMarketBytes));
+        pricedThroughPage = true;
     } else if (findText(link, "hk") != -1) {
         market = "116";
     }
@@ -387,7 +517,10 @@ float FundScraper::fetchPrice(const std::string& link)
     constexpr std::string_view kKept = "._-";
     const std::string reply = fetch(m_quoteUrlPrefix + percentEncoded(market, kKept) + "." +
                                     percentEncoded(stockCodeFromLink(link), kKept));
-    return readFloat(cutBetween(reply, "\"f43\":", ",\"f57\""));
+    Quote quote{priceOfQuoteReply(reply), {}};
+    if (!pricedThroughPage)
+        quote.industry = industryOfQuoteReply(reply);
+    return quote;
 }
 
 void FundScraper::mergeInto(RecordList& table)

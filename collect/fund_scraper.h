@@ -1,5 +1,5 @@
-// FundScraper: fetches a fund's page, cuts out its top-ten holdings, prices each row, notes each fund's
-// facts (name, as-of date, outcome), merges the rows.
+// FundScraper: fetches a fund's page, cuts out its top-ten holdings, prices each row and notes its
+// industry from the same quote, notes each fund's facts (name, as-of date, outcome), merges the rows.
 #pragma once
 
 #include "collect/holding_record.h"
@@ -54,6 +54,24 @@ struct FundInfo {
 // 256 bytes, cut on a character boundary.
 [[nodiscard]] std::string fundNameOfPage(std::string_view page);
 
+// What one quote reply says of a stock.
+struct Quote {
+    float price = 0.0F;    // 0 when the reply gives none
+    std::string industry;  // GBK; empty when the reply names none
+
+    friend bool operator==(const Quote&, const Quote&) = default;
+};
+
+// The price in a quote reply: the leading number of the text between "\"f43\":" and the next ",\"f57\"";
+// 0 when either is missing or the text does not begin with a number.
+[[nodiscard]] float priceOfQuoteReply(std::string_view reply);
+
+// The stock's industry board in a quote reply: the JSON string of member f127, from "\"f127\":\"" to its
+// closing quote (a quote behind a backslash escape does not close it; escapes are decoded), cut like a
+// name (at most 64 bytes on a character boundary, control bytes as blanks, blanks around it dropped).
+// Empty when the member is missing, is not a string (null, a number), is not closed, or says "-".
+[[nodiscard]] std::string industryOfQuoteReply(std::string_view reply);
+
 class FundScraper {
 public:
     FundScraper(ServiceAddresses addresses, TextFetcher fetcher);
@@ -61,13 +79,17 @@ public:
     // Fetches the fund's page, keeps its holdings section and notes the fund's facts in funds(); true when
     // the section holds a row.
     bool fetchFund(const std::string& code);
-    // Reads up to ten rows of the kept section into holdings, each priced at once and with the last fetched
-    // fund as its one source; the same rows go to that fund's entry in funds().
+    // Reads up to ten rows of the kept section into holdings, each priced (with its industry) at once and
+    // with the last fetched fund as its one source; the same rows go to that fund's entry in funds().
     void parseHoldings();
     // The stock code in a stock link ("/sh600519.html" gives "600519", ".../unify/r/1.600519" too).
     [[nodiscard]] std::string stockCodeFromLink(const std::string& link) const;
-    // The current price of the stock behind a link; 0 when none could be read.
-    float fetchPrice(const std::string& link);
+    // The current price and the industry of the stock behind a link, from one quote request; price 0 and
+    // no industry when none could be read. A US stock whose market number comes from its page gets no
+    // industry, whatever the reply says: the service's industry boards classify the Chinese markets.
+    Quote fetchQuote(const std::string& link);
+    // The price part of fetchQuote.
+    float fetchPrice(const std::string& link) { return fetchQuote(link).price; }
     // Folds holdings by name and replaces table with the result.
     void mergeInto(RecordList& table);
 

@@ -2,6 +2,7 @@
 // that lists the funds behind a merged record.
 #include "collect/holding_record.h"
 
+#include "collect/charset.h"
 #include "collect/number_text.h"
 #include "view/cell_texts.h"
 
@@ -28,6 +29,9 @@ void mergeHoldings(RecordList& holdings, RecordList& table)
                 ++holdings[i].repeatCount;
                 std::vector<FundShare>& sources = holdings[i].sources;
                 sources.insert(sources.end(), holdings[j].sources.begin(), holdings[j].sources.end());
+                // One fund's quote may have lacked the industry that another fund's quote of the stock gave.
+                if (holdings[i].industry.empty())
+                    holdings[i].industry = holdings[j].industry;
             }
         }
         std::erase_if(holdings, [](const HoldingRecord& record) { return record.name.empty(); });
@@ -49,6 +53,21 @@ std::string contributingFundsText(const HoldingRecord& record)
         text += '%';
     }
     return text;
+}
+
+std::string industryLine(const HoldingRecord& record)
+{
+    static const std::string kLabel = utf8ToGbk("行业：");
+    return record.industry.empty() ? std::string() : kLabel + record.industry;
+}
+
+std::string rowToolTipText(const HoldingRecord& record)
+{
+    const std::string industry = industryLine(record);
+    const std::string funds = contributingFundsText(record);
+    if (industry.empty() || funds.empty())
+        return industry + funds;
+    return industry + '\n' + funds;
 }
 
 }  // namespace corvelle::collect

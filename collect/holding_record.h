@@ -26,6 +26,9 @@ struct HoldingRecord {
     // the merge. Not shown in the list's cells nor written by the exports. The "{}" lets initialisers that
     // name only the six fields above go without a missing-initialiser warning.
     std::vector<FundShare> sources{};
+    // The stock's industry board from its quote, GBK; empty when the quote named none. After the merge the
+    // first non-empty one of the folded records. Not shown in the list's cells nor written by the exports.
+    std::string industry{};
 
     friend bool operator==(const HoldingRecord&, const HoldingRecord&) = default;
 };
@@ -34,12 +37,19 @@ struct HoldingRecord {
 using RecordList = std::vector<HoldingRecord>;
 
 // Folds holdings in place by name (first occurrence keeps code, link and price; ratios summed in double
-// precision and rounded to float; counts added; the folded records' sources appended in order), drops
-// emptied records, then replaces table with a copy.
+// precision and rounded to float; counts added; the folded records' sources appended in order; the first
+// non-empty industry kept), drops emptied records, then replaces table with a copy.
 void mergeHoldings(RecordList& holdings, RecordList& table);
 
 // The record's contributing funds, one line per source ("481010 9.87%", the ratio as the list writes
 // floats), joined with "\n"; empty when the record has no sources.
 [[nodiscard]] std::string contributingFundsText(const HoldingRecord& record);
+
+// The "行业：" line that names a record's industry, GBK; empty when it has none.
+[[nodiscard]] std::string industryLine(const HoldingRecord& record);
+
+// The tooltip of a record's row in the list: its industry line, when it has one, above its contributing
+// funds; empty when it has neither.
+[[nodiscard]] std::string rowToolTipText(const HoldingRecord& record);
 
 }  // namespace corvelle::collect

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace corvelle::view {
 
@@ -115,6 +116,31 @@ std::string gbk(const char* utf8)
     return collect::utf8ToGbk(utf8);
 }
 
+// A non-negative count of 10^-decimals units as a decimal ("3809", 4 gives "0.3809"), without the C
+// library's printf, whose decimal point follows the process locale.
+std::string decimalText(std::int64_t units, int decimals)
+{
+    std::string digits = std::to_string(units);
+    const auto fraction = static_cast<std::size_t>(decimals);
+    if (digits.size() <= fraction)
+        digits.insert(0, fraction + 1 - digits.size(), '0');
+    digits.insert(digits.size() - fraction, 1, '.');
+    return digits;
+}
+
+// One line of a copied table: the cells with TAB between them and "\n" after them.
+// One copied line. The first textColumns cells hold text that came from pages (code and name, or the
+// industry): those a spreadsheet would take for a formula are written as text.
+void appendCopyLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns = 0)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += '\t';
+        text += i < textColumns ? collect::spreadsheetTextCell(cells[i]) : cells[i];
+    }
+    text += '\n';
+}
+
 }  // namespace
 
 std::vector<LookThroughFund> lookThroughFunds(const std::vector<collect::FundInfo>& funds)
@@ -155,6 +181,7 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
     result.overfullFunds.assign(overfull.begin(), overfull.end());
 
     ExactFen covered;
+    std::map<std::string, std::pair<ExactFen, int>> byIndustry;  // exact sum and stock count
     for (const collect::HoldingRecord& record : table) {
         ExactFen amount;
         std::set<std::string> funds;
@@ -170,6 +197,10 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             continue;
         if (!covered.add(amount))
             return refused(overfull);
+        // Each industry's sum is at most covered, which has just been checked.
+        auto& [industryAmount, stockCount] = byIndustry[record.industry];
+        (void)industryAmount.add(amount);
+        ++stockCount;
         result.rows.push_back(
             {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
     }
@@ -185,6 +216,20 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             return a.name < b.name;
         return a.code < b.code;
     });
+
+    for (const auto& [industry, sum] : byIndustry) {
+        const Fen amount = sum.first.rounded();
+        result.industries.push_back({industry, amount, basisOf(amount, result.total), sum.second});
+    }
+    std::sort(result.industries.begin(), result.industries.end(),
+              [](const IndustryRow& a, const IndustryRow& b) {
+                  // The stocks without an industry are no industry of their own: their row comes last.
+                  if (a.industry.empty() != b.industry.empty())
+                      return b.industry.empty();
+                  if (a.amount != b.amount)
+                      return a.amount > b.amount;
+                  return a.industry < b.industry;
+              });
     return result;
 }
 
@@ -216,20 +261,104 @@ std::vector<std::string> lookThroughCells(const LookThroughRow& row)
 std::string lookThroughCopyText(const LookThrough& lookThrough)
 {
     std::string text;
-    const auto appendLine = [&text](const std::vector<std::string>& cells, bool fromPages) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                text += '\t';
-            // Code and name come first here too, as in the results list.
-            const bool pageText = fromPages && collect::isTextColumn(static_cast<int>(i));
-            text += pageText ? collect::spreadsheetTextCell(cells[i]) : cells[i];
-        }
-        text += '\n';
-    };
-    appendLine(lookThroughColumnTitles(), false);
+    appendCopyLine(text, lookThroughColumnTitles());
     for (const LookThroughRow& row : lookThrough.rows)
-        appendLine(lookThroughCells(row), true);
+        appendCopyLine(text, lookThroughCells(row), 2);  // code and name come first, as in the results list
     return text;
+}
+
+std::vector<std::string> industryColumnTitles()
+{
+    static const std::vector<std::string> kTitles{gbk("行业"), gbk("我的金额（元）"), gbk("占总额"),
+                                                  gbk("股票数")};
+    return kTitles;
+}
+
+std::string industryName(const IndustryRow& row)
+{
+    static const std::string kUnclassified = gbk("未分类");
+    return row.industry.empty() ? kUnclassified : row.industry;
+}
+
+std::vector<std::string> industryCells(const IndustryRow& row)
+{
+    return {industryName(row), yuanText(row.amount), shareText(row.shareBasis),
+            std::to_string(row.stockCount)};
+}
+
+std::string industryCopyText(const LookThrough& lookThrough)
+{
+    std::string text;
+    appendCopyLine(text, industryColumnTitles());
+    for (const IndustryRow& row : lookThrough.industries)
+        appendCopyLine(text, industryCells(row), 1);
+    return text;
+}
+
+Concentration concentration(const LookThrough& lookThrough)
+{
+    Concentration result;
+    if (lookThrough.tooLarge || lookThrough.covered <= 0 || lookThrough.rows.empty())
+        return result;
+    result.none = false;
+    const LookThroughRow& largest = lookThrough.rows.front();  // rows are by amount, largest first
+    result.largestStock = largest.name;
+    result.largestStockBasis = basisOf(largest.amount, lookThrough.covered);
+    // Industries are by amount with the stocks without one last, so the first named one is the largest.
+    if (!lookThrough.industries.empty() && !lookThrough.industries.front().industry.empty()) {
+        result.largestIndustry = lookThrough.industries.front().industry;
+        result.largestIndustryBasis = basisOf(lookThrough.industries.front().amount, lookThrough.covered);
+    }
+    // A statistic, not money: double precision is ample (each share lies in [0, 1]).
+    const auto covered = static_cast<double>(lookThrough.covered);
+    double index = 0.0;
+    for (const LookThroughRow& row : lookThrough.rows) {
+        const double share = static_cast<double>(row.amount) / covered;
+        index += share * share;
+    }
+    result.herfindahlTenThousandths = std::llround(index * 10'000.0);
+    result.equalStocksTenths = index > 0.0 ? std::llround(10.0 / index) : 0;
+    return result;
+}
+
+std::string concentrationText(const LookThrough& lookThrough)
+{
+    static const std::string kBefore = gbk("按前十大持仓覆盖部分计算：最大个股 ");
+    static const std::string kShare = gbk(" 占 ");
+    static const std::string kIndustry = gbk("，最大行业 ");
+    static const std::string kNoIndustry = gbk("，行业均未知");
+    static const std::string kIndex = gbk("；赫芬达尔指数 ");
+    static const std::string kEqual = gbk("，相当于 ");
+    static const std::string kStocks = gbk(" 只等权股票");
+    const Concentration figures = concentration(lookThrough);
+    if (figures.none)
+        return {};
+    std::string text = kBefore + figures.largestStock + kShare + shareText(figures.largestStockBasis);
+    if (figures.largestIndustry.empty())
+        text += kNoIndustry;
+    else
+        text += kIndustry + figures.largestIndustry + kShare + shareText(figures.largestIndustryBasis);
+    return text + kIndex + decimalText(figures.herfindahlTenThousandths, 4) + kEqual +
+           decimalText(figures.equalStocksTenths, 1) + kStocks;
+}
+
+ChartBars chartBars(const LookThrough& lookThrough)
+{
+    ChartBars bars;
+    for (const LookThroughRow& row : lookThrough.rows) {
+        if (bars.stocks.size() == kChartStocks)
+            break;
+        bars.stocks.push_back({row.name, row.amount, row.shareBasis});
+    }
+    for (const IndustryRow& row : lookThrough.industries)
+        bars.industries.push_back({industryName(row), row.amount, row.shareBasis});
+    return bars;
+}
+
+std::string chartValueText(const ChartBar& bar)
+{
+    static const std::string kYuan = gbk(" 元  ");
+    return yuanText(bar.amount) + kYuan + shareText(bar.shareBasis);
 }
 
 std::string totalText(const LookThrough& lookThrough)

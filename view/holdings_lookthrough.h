@@ -7,6 +7,7 @@
 #include "collect/holding_record.h"
 #include "view/holding_amount.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,11 +38,25 @@ struct LookThroughRow {
     friend bool operator==(const LookThroughRow&, const LookThroughRow&) = default;
 };
 
+// One industry reached by the user's money: the stocks of the look-through whose quote named it.
+struct IndustryRow {
+    std::string industry;         // GBK; empty for the stocks without an industry ("未分类")
+    Fen amount = 0;               // Σ over its stocks of their exact amounts, rounded once to whole fen
+    std::int64_t shareBasis = 0;  // amount over the total, in hundredths of a percent
+    int stockCount = 0;           // the stocks behind it
+
+    friend bool operator==(const IndustryRow&, const IndustryRow&) = default;
+};
+
 // The whole look-through.
 struct LookThrough {
     // Stocks held by at least one fund with an amount above 0, by amount (largest first), then by name,
     // then by code.
     std::vector<LookThroughRow> rows;
+    // The same money by industry: industries by amount (largest first), then by name; the stocks without
+    // an industry last, in one row. Every stock of rows is in exactly one of them, so their exact sums add
+    // up to the exact covered amount (each is rounded once, like covered itself).
+    std::vector<IndustryRow> industries;
     Fen total = 0;                  // the sum of all amounts
     Fen covered = 0;                // how much of it the top-ten rows reach, rounded once
     std::int64_t coveredBasis = 0;  // covered over total, in hundredths of a percent
@@ -53,6 +68,50 @@ struct LookThrough {
 
     friend bool operator==(const LookThrough&, const LookThrough&) = default;
 };
+
+// How concentrated the covered money is. Shares are of the covered amount (the part the funds' top-ten
+// rows reach), not of the total.
+struct Concentration {
+    // Nothing is covered (no amounts, or only stocks held at 0%): there is nothing to measure.
+    bool none = true;
+    std::string largestStock;            // GBK name of the stock with the most money
+    std::int64_t largestStockBasis = 0;  // its share, in hundredths of a percent
+    std::string largestIndustry;         // GBK; empty when no stock reached has an industry
+    std::int64_t largestIndustryBasis = 0;
+    // The Herfindahl index Σ share² over the stocks, in ten-thousandths (3809 = 0.3809), and what it
+    // reads as: the number of equally weighted stocks with the same index (1 ÷ index), in tenths.
+    std::int64_t herfindahlTenThousandths = 0;
+    std::int64_t equalStocksTenths = 0;
+
+    friend bool operator==(const Concentration&, const Concentration&) = default;
+};
+
+// The concentration of a look-through's covered money.
+[[nodiscard]] Concentration concentration(const LookThrough& lookThrough);
+
+// One bar of the chart: what it stands for, my money in it and its share of my total.
+struct ChartBar {
+    std::string label;  // GBK: a stock's name, an industry, or "未分类"
+    Fen amount = 0;
+    std::int64_t shareBasis = 0;
+
+    friend bool operator==(const ChartBar&, const ChartBar&) = default;
+};
+
+// The chart's two groups of bars, each in the order of its table.
+struct ChartBars {
+    std::vector<ChartBar> stocks;      // the ten largest stocks
+    std::vector<ChartBar> industries;  // every industry, the stocks without one last
+
+    friend bool operator==(const ChartBars&, const ChartBars&) = default;
+};
+
+inline constexpr std::size_t kChartStocks = 10;
+
+[[nodiscard]] ChartBars chartBars(const LookThrough& lookThrough);
+
+// The text beside a bar: its amount and its share ("1171.33 元  8.04%").
+[[nodiscard]] std::string chartValueText(const ChartBar& bar);
 
 // The sum above which the look-through refuses (tooLarge), in fen: 10^14 yuan, a hundred times the
 // largest single amount.
@@ -85,10 +144,23 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 // The table as the copy button puts it on the clipboard: the titles, then one line per row, TAB between
 // the cells and "\n" after each line.
 [[nodiscard]] std::string lookThroughCopyText(const LookThrough& lookThrough);
+
+// The industry table's column titles: industry, my amount, share, stock count.
+[[nodiscard]] std::vector<std::string> industryColumnTitles();
+// The name an industry row shows: its industry, or "未分类" for the stocks without one.
+[[nodiscard]] std::string industryName(const IndustryRow& row);
+// An industry row's four cells as the table shows them.
+[[nodiscard]] std::vector<std::string> industryCells(const IndustryRow& row);
+// The industry table as the copy button puts it on the clipboard, laid out as lookThroughCopyText.
+[[nodiscard]] std::string industryCopyText(const LookThrough& lookThrough);
 // The lines under the table: "持有金额合计 X 元" and "前十大持仓覆盖 X 元，占总额 Y%" (without the share
 // while the total is 0), or the refusal when the total is too large.
 [[nodiscard]] std::string totalText(const LookThrough& lookThrough);
 [[nodiscard]] std::string coverageText(const LookThrough& lookThrough);
+
+// The concentration line under the tables: "按前十大持仓覆盖部分计算：最大个股 X 占 Y%，最大行业 Z 占 W%；
+// 赫芬达尔指数 0.3809，相当于 2.6 只等权股票"; empty when nothing is covered or the total is too large.
+[[nodiscard]] std::string concentrationText(const LookThrough& lookThrough);
 
 // The hint line for a field that holds no amount: which fund, why, and that the fund is left out until
 // the amount is put right.

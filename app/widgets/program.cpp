@@ -84,19 +84,21 @@ Program::Program(ProgramServices services)
     const collect::ServiceAddresses addresses = readServiceAddresses(settingsFilePath());
     prepareWindow(m_window, m_theme);
 
-    // The look-through window is handed where the settings live, the theme in force, the clipboard and
-    // the message box.
-    view::ResultsServices results{m_services.openWebAddress,
-                                  view::LookThroughServices{[] { return settingsFilePath(); },
-                                                            [this] { return m_theme.number; },
-                                                            m_services.clipboard, m_services.showMessage},
-                                  m_services.sortSeed};
+    const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
+                                                   m_services.showMessage};
+    // The look-through window is handed where the settings live, the theme in force, the clipboard, the
+    // message box and the export's way of asking for a file, for its chart.
+    view::ResultsServices results{
+        m_services.openWebAddress,
+        view::LookThroughServices{
+            [] { return settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
+            m_services.showMessage,
+            [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
+        m_services.sortSeed};
     m_results = std::make_unique<view::ResultsController>(m_window, addresses, collect::FetchLimits{},
                                                           std::move(results));
     connectThemeLabel(m_window, m_theme, [this](std::int32_t theme) { m_results->applyTheme(theme); });
 
-    const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
-                                                   m_services.showMessage};
     QObject::connect(m_window.exportLabel(), &ClickLabel::pressed, &m_window, [this, exportServices] {
         collect::AnalysisSession& session = m_results->session();
         exporting::exportResults(

@@ -28,6 +28,9 @@ struct ExportTexts {
     std::string exportFilters = collect::utf8ToGbk("TXT文本|*.txt| Excel工作表|*.xls");
     std::string listIncomplete = collect::utf8ToGbk("稍等，列表内数据还未加载完毕");
     std::string textFailed = collect::utf8ToGbk("导出到文本，失败？");
+    std::string chartTitle = collect::utf8ToGbk("保存图片");
+    std::string chartFilters = collect::utf8ToGbk("PNG图片(*.png)|*.png");
+    std::string chartNameSuffix = collect::utf8ToGbk(".持仓穿透");
     std::string sheetFailed = collect::utf8ToGbk("导出到工作表，失败？");
 };
 
@@ -139,6 +142,14 @@ std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
         app::setCurrentDirectory(workingDirectory);
 
     return withChosenExtension(answer.path, request.filters, answer.selectedFilter);
+}
+
+std::string askChartImagePath(QWidget* owner, const ExportServices& services)
+{
+    const std::string directory = app::withTrailingSeparator(app::executableDirectory());
+    const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
+    return askSaveFileName(services.saveDialog, owner, directory, texts().chartTitle,
+                           dateTimeStamp(now) + texts().chartNameSuffix, texts().chartFilters, 1);
 }
 
 void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,

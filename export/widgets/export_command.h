@@ -57,6 +57,11 @@ struct ExportServices {
 void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,
                    const ExportServices& services);
 
+// Asks for the file the look-through chart is saved to, as the export asks for its own: the services'
+// dialog in the executable's folder, a name made of the date and time ("2021-10-30-09-05-07.持仓穿透"),
+// the PNG type, the working directory kept. The path with ".png", or the empty text when cancelled.
+[[nodiscard]] std::string askChartImagePath(QWidget* owner, const ExportServices& services);
+
 // Asks dialog for a file name and returns the chosen path in the file system's encoding, with the selected
 // type's extension added by withChosenExtension, or the empty text when cancelled. initialDirectory
 // empty: the current working directory. title and filters (GBK, "description|pattern|...") default

@@ -201,15 +201,19 @@ inline std::string fundPage(const std::vector<FixtureHolding>& holdings, const s
     return page;
 }
 
-// A quote reply with the price member f43 in front of f57.
-inline std::string quoteReply(const std::string& price)
+// A quote reply with the price member f43 in front of f57, and the industry member f127 after f58 when
+// an industry (UTF-8, as the service writes it) is given.
+inline std::string quoteReply(const std::string& price, const std::string& industry = {})
 {
-    return "{\"rc\":0,\"data\":{\"f43\":" + price + ",\"f57\":\"000000\",\"f58\":\"x\"}}";
+    const std::string industryMember = industry.empty() ? std::string() : ",\"f127\":\"" + industry + "\"";
+    return "{\"rc\":0,\"data\":{\"f43\":" + price + ",\"f57\":\"000000\",\"f58\":\"x\"" + industryMember +
+           "}}";
 }
 
 // The fixture fund site: fund pages, stock pages and the quote service on one real HTTP server.
 // Funds 481010, 002264 and abcdef (six letters) overlap; 110011 holds ten stocks no other fund holds;
-// 000404 has no page; 519999 has no stock table.
+// 000404 has no page; 519999 has no stock table. The quotes of 贵州茅台, 宁德时代 and 招商银行 name their
+// industry, 腾讯控股's says "-", the others' have none.
 // A fixed delay before every answer makes a slow server. Routes given as firstRoutes (path pattern and
 // handler) come before the site's own, so they can take over a fund's page, for example to hold it.
 class FixtureFundSite {
@@ -240,6 +244,8 @@ public:
                     {"116.00700", "320.4"},
                     {"1.600036", "35.12"},
                     {"105.usAAPL", "187.3"}};
+        m_industries = {
+            {"1.600519", "白酒Ⅱ"}, {"0.300750", "电池"}, {"1.600036", "股份制银行Ⅱ"}, {"116.00700", "-"}};
         m_server.get(R"(/([0-9a-z]{6})\.html)",
                      [this](const httplib::Request& request, httplib::Response& response) {
                          pause();
@@ -262,9 +268,13 @@ public:
         m_server.get("/api/qt/stock/get",
                      [this](const httplib::Request& request, httplib::Response& response) {
                          pause();
-                         const auto price = m_prices.find(request.get_param_value("secid"));
-                         response.set_content(quoteReply(price == m_prices.end() ? "\"-\"" : price->second),
-                                              "application/json");
+                         const std::string secid = request.get_param_value("secid");
+                         const auto price = m_prices.find(secid);
+                         const auto industry = m_industries.find(secid);
+                         response.set_content(
+                             quoteReply(price == m_prices.end() ? "\"-\"" : price->second,
+                                        industry == m_industries.end() ? std::string() : industry->second),
+                             "application/json");
                      });
         m_server.start();
     }
@@ -284,6 +294,7 @@ private:
 
     std::map<std::string, std::vector<FixtureHolding>> m_pages;
     std::map<std::string, std::string> m_prices;
+    std::map<std::string, std::string> m_industries;  // UTF-8, by secid
     std::chrono::milliseconds m_delay;
     TestServer m_server;  // last: stopped first, while the data its handlers read still exists
 };

@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 using corvelle::testing::ReceivedRequest;
 
 constexpr const char* kQuotePath = "/api/qt/stock/get";
-constexpr const char* kQueryPrefix = "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58&secid=";
+constexpr const char* kQueryPrefix =
+    "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=";
 
 // Fixture pages are UTF-8 templates: "{B}" stands for "http://127.0.0.1:<port>", "{H}" for
 // "127.0.0.1:<port>".
@@ -129,9 +130,11 @@ const std::map<std::string, std::string>& fixturePages()
     return pages;
 }
 
-std::string quoteReply(const std::string& price, const std::string& code)
+std::string quoteReply(const std::string& price, const std::string& code, const std::string& industry = {})
 {
-    return "{\"rc\":0,\"data\":{\"f43\":" + price + ",\"f57\":\"" + code + "\",\"f58\":\"名称\"}}";
+    const std::string industryMember = industry.empty() ? std::string() : ",\"f127\":\"" + industry + "\"";
+    return "{\"rc\":0,\"data\":{\"f43\":" + price + ",\"f57\":\"" + code + "\",\"f58\":\"名称\"" +
+           industryMember + "}}";
 }
 
 const std::map<std::string, std::string>& fixtureQuotes()
@@ -140,16 +143,17 @@ const std::map<std::string, std::string>& fixtureQuotes()
         std::map<std::string, std::string> q;
         for (int n = 1; n <= 12; ++n)
             q["1.6000" + numbered(n)] = quoteReply(std::to_string(n) + ".5", "6000" + numbered(n));
-        q["1.600519"] = quoteReply("1688.5", "600519");
+        q["1.600519"] = quoteReply("1688.5", "600519", "白酒Ⅱ");
         q["0.000001"] = "{\"data\":{\"f43\":10.5,\"f44\":11.02,\"f45\":10.1,\"f57\":\"000001\"}}";
         // "0.000858" has no entry: its reply is empty.
         q["116.00700"] = quoteReply("\"-\"", "00700");
-        q["105.AAPL"] = quoteReply("189.25", "AAPL");
-        q["105.MSFT"] = quoteReply("402.5", "MSFT");
+        // The US quotes name an industry: only the one reached through a unify link keeps it.
+        q["105.AAPL"] = quoteReply("189.25", "AAPL", "消费电子");
+        q["105.MSFT"] = quoteReply("402.5", "MSFT", "软件开发");
         q["1.600036"] = quoteReply("35.5", "600036");
-        q["0.300750"] = quoteReply("200.25", "300750");
-        q["116.02331"] = quoteReply("45.5", "02331");
-        q["105.AMZN"] = quoteReply("178.75", "AMZN");
+        q["0.300750"] = quoteReply("200.25", "300750", "电池");
+        q["116.02331"] = quoteReply("45.5", "02331", "-");
+        q["105.AMZN"] = quoteReply("178.75", "AMZN", "互联网电商");
         q[".12345"] = quoteReply("7.5", "12345");
         return q;
     }();
@@ -381,6 +385,7 @@ struct LinkRecordCase {
     std::string link;  // template
     std::string code;
     float price;
+    std::string industry;  // UTF-8
 };
 
 TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
@@ -389,15 +394,15 @@ TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
     ASSERT_TRUE(scraper.fetchFund("300001"));
     scraper.parseHoldings();
     const std::vector<LinkRecordCase> expected = {
-        {"贵州茅台", "{B}/sh600519.html", "600519", 1688.5F},
-        {"平安银行", "{B}/sz000001.html", "000001", 10.5F},
-        {"腾讯控股", "{B}/hk/00700.html", "00700", 0.0F},
-        {"苹果", "{B}/us/AAPL.html", "AAPL", 189.25F},
-        {"微软", "/us/MSFT.html", "MSFT", 402.5F},
-        {"招商银行", "//{H}/unify/r/1.600036", "600036", 35.5F},
-        {"宁德时代", "//{H}/unify/r/0.300750", "300750", 200.25F},
-        {"李宁", "//{H}/unify/r/116.02331", "02331", 45.5F},
-        {"亚马逊", "//{H}/unify/r/105.AMZN", "AMZN", 178.75F},
+        {"贵州茅台", "{B}/sh600519.html", "600519", 1688.5F, "白酒Ⅱ"},
+        {"平安银行", "{B}/sz000001.html", "000001", 10.5F, ""},
+        {"腾讯控股", "{B}/hk/00700.html", "00700", 0.0F, ""},
+        {"苹果", "{B}/us/AAPL.html", "AAPL", 189.25F, ""},  // priced through its page
+        {"微软", "/us/MSFT.html", "MSFT", 402.5F, ""},      // the same
+        {"招商银行", "//{H}/unify/r/1.600036", "600036", 35.5F, ""},
+        {"宁德时代", "//{H}/unify/r/0.300750", "300750", 200.25F, "电池"},
+        {"李宁", "//{H}/unify/r/116.02331", "02331", 45.5F, ""},  // the quote says "-"
+        {"亚马逊", "//{H}/unify/r/105.AMZN", "AMZN", 178.75F, "互联网电商"},
     };
     const RecordList& h = scraper.holdings();
     ASSERT_EQ(h.size(), expected.size());
@@ -406,6 +411,7 @@ TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
         EXPECT_EQ(h[i].link, expand(expected[i].link)) << "the link stays as the page gave it";
         EXPECT_EQ(h[i].code, expected[i].code) << expected[i].link;
         EXPECT_EQ(h[i].price, expected[i].price) << expected[i].link;
+        EXPECT_EQ(h[i].industry, gbk(expected[i].industry)) << expected[i].link;
         EXPECT_EQ(h[i].ratio, static_cast<float>(i + 1));
     }
     EXPECT_EQ(requestedSecids(),
@@ -502,6 +508,70 @@ TEST_F(FundScraperTest, FetchPriceChoosesTheMarketNumber)
         }
         EXPECT_EQ(received.back().path, kQuotePath) << c.name;
         EXPECT_EQ(received.back().version, "HTTP/1.0") << c.name;
+    }
+}
+
+struct QuoteReplyCase {
+    const char* name;
+    std::string reply;     // UTF-8, as the service sends it; the test reads its GBK form
+    std::string industry;  // UTF-8
+    float price;
+};
+
+TEST(QuoteReply, TheIndustryBesideThePriceReadAsBefore)
+{
+    std::string long150;  // 150 two-byte characters: 300 bytes in GBK
+    std::string long32;
+    std::string long31;
+    for (int i = 0; i < 150; ++i) {
+        long150 += "电";
+        if (i < 32)
+            long32 += "电";
+        if (i < 31)
+            long31 += "电";
+    }
+    const std::string rest = ",\"f57\":\"600519\",\"f58\":\"贵州茅台\"";
+    const auto after = [&rest](const std::string& member) {
+        return "{\"data\":{\"f43\":12.34" + rest + member + "}}";
+    };
+    const std::vector<QuoteReplyCase> cases = {
+        {"present, after f58", after(",\"f127\":\"白酒Ⅱ\""), "白酒Ⅱ", 12.34F},
+        {"before f43", "{\"data\":{\"f127\":\"光学光电子\",\"f43\":12.34" + rest + "}}", "光学光电子",
+         12.34F},
+        {"between f43 and f57", "{\"data\":{\"f43\":12.34,\"f127\":\"航空装备Ⅱ\"" + rest + "}}", "航空装备Ⅱ",
+         12.34F},
+        {"\"-\"", after(",\"f127\":\"-\""), "", 12.34F},
+        {"\"-\" between blanks", after(",\"f127\":\" - \""), "", 12.34F},
+        {"absent", after(""), "", 12.34F},
+        {"empty", after(",\"f127\":\"\""), "", 12.34F},
+        {"blanks alone", after(",\"f127\":\"   \""), "", 12.34F},
+        {"null", after(",\"f127\":null"), "", 12.34F},
+        {"a number", after(",\"f127\":5"), "", 12.34F},
+        {"not closed", after(",\"f127\":\"白酒"), "", 12.34F},
+        {"a longer member name", after(",\"f1270\":\"白酒\""), "", 12.34F},
+        {"escaped quote", after(",\"f127\":\"A\\\"B股\""), "A\"B股", 12.34F},
+        {"escaped backslash before the closing quote", after(",\"f127\":\"电子\\\\\""), "电子\\", 12.34F},
+        {"escaped slash", after(",\"f127\":\"化工\\/化学\""), "化工/化学", 12.34F},
+        // 乗 is 0x81 0x5C in GBK: its second byte is no backslash escaping the closing quote.
+        {"a second byte 0x5C", after(",\"f127\":\"乗\",\"f1\":\"x\""), "乗", 12.34F},
+        {"\\u escapes", after(",\"f127\":\"\\u767d\\u9152\\u2161\""), "白酒Ⅱ", 12.34F},
+        {"a character GBK lacks, as a surrogate pair", after(",\"f127\":\"\\ud83d\\ude00X\""), "?X", 12.34F},
+        {"a lone surrogate", after(",\"f127\":\"\\ud83dX\""), "?X", 12.34F},
+        {"300 bytes: cut to 64", after(",\"f127\":\"" + long150 + "\""), long32, 12.34F},
+        {"300 bytes: the cut never splits a character", after(",\"f127\":\"A" + long150 + "\""), "A" + long31,
+         12.34F},
+        {"control bytes become blanks", after(",\"f127\":\"电\x01子\t设备\x7F\""), "电 子 设备", 12.34F},
+        {"escaped control bytes too", after(",\"f127\":\"\\t半\\r\\n导体\\n\""), "半  导体", 12.34F},
+        {"a price of \"-\"", "{\"data\":{\"f43\":\"-\"" + rest + ",\"f127\":\"白酒Ⅱ\"}}", "白酒Ⅱ", 0.0F},
+        {"the member in an escaped quote inside another text", after(",\"f14\":\"x\\\"f127\\\":\\\"y\""), "",
+         12.34F},
+        {"no data", "{\"rc\":0,\"data\":null}", "", 0.0F},
+        {"an empty reply", "", "", 0.0F},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = utf8ToGbk(c.reply);
+        EXPECT_EQ(gbkToUtf8(industryOfQuoteReply(reply)), c.industry) << c.name;
+        EXPECT_EQ(priceOfQuoteReply(reply), c.price) << c.name;
     }
 }
 

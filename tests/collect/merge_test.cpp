@@ -23,12 +23,19 @@ HoldingRecord record(const std::string& name, float ratio, std::int32_t repeatCo
     return result;
 }
 
+HoldingRecord inIndustry(HoldingRecord record, const std::string& industry)
+{
+    record.industry = industry;
+    return record;
+}
+
 std::string describe(const RecordList& list)
 {
     std::string text;
     for (const auto& r : list)
         text += "[" + r.code + " '" + r.name + "' " + std::to_string(r.ratio) + " x" +
-                std::to_string(r.repeatCount) + " " + r.link + " " + std::to_string(r.price) + "] ";
+                std::to_string(r.repeatCount) + " " + r.link + " " + std::to_string(r.price) + " <" +
+                r.industry + ">] ";
     return text;
 }
 
@@ -65,6 +72,13 @@ TEST(MergeHoldings, Cases)
          {record("", 9.87F, 1, "x")},
          {record("", 9.87F, 1, "x")}},
         {"empty holdings give an empty table", {}, {}},
+        {"the first non-empty industry of a stock is kept",
+         {record("A", 1.0F), inIndustry(record("A", 2.0F), "Liquor"), inIndustry(record("A", 3.0F), "Food"),
+          inIndustry(record("B", 4.0F), "Banks"), record("B", 5.0F)},
+         {inIndustry(record("A", 6.0F, 3), "Liquor"), inIndustry(record("B", 9.0F, 2), "Banks")}},
+        {"a stock no quote named an industry for has none",
+         {record("A", 1.0F), record("A", 2.0F), inIndustry(record("B", 4.0F), "Banks")},
+         {record("A", 3.0F, 2), inIndustry(record("B", 4.0F), "Banks")}},
         {"every fold rounds its sum to float (a sum kept in double would give 16777218)",
          {record("A", 16777216.0F), record("A", 1.0F), record("A", 1.0F)},
          {record("A", 16777216.0F, 3)}},

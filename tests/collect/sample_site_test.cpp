@@ -90,6 +90,10 @@ ExpectedScrape expectedScrape(const Fund& fund, const SiteData& data, const std:
         record.repeatCount = 1;
         record.link = samplesite::holdingLink(stock, fund.links, host);
         record.price = stock.price == "-" ? 0.0F : leadingNumber(stock.price);
+        // A US stock linked by its page is priced through that page, and then has no industry.
+        const bool pricedThroughPage = stock.isUs() && fund.links == LinkStyle::Page;
+        if (stock.industry != "-" && !pricedThroughPage)
+            record.industry = utf8ToGbk(stock.industry);
         expected.records.push_back(std::move(record));
     }
     return expected;
@@ -136,6 +140,7 @@ TEST_F(SampleSiteTest, ScraperReadsEveryFundAsItsDataSays)
             EXPECT_EQ(got.repeatCount, 1);
             EXPECT_EQ(got.link, want.link);
             EXPECT_FLOAT_EQ(got.price, want.price);
+            EXPECT_EQ(gbkToUtf8(got.industry), gbkToUtf8(want.industry));
         }
     }
 }
@@ -160,6 +165,28 @@ TEST_F(SampleSiteTest, QuoteReplyCarriesEveryStocksPriceBeforeItsCode)
                              utf8ToGbk(stock.name) + "\"}"),
                   std::string::npos)
             << secid << ": " << gbkToUtf8(reply);
+    }
+}
+
+TEST_F(SampleSiteTest, QuoteReplyNamesTheIndustryWhenAskedFor)
+{
+    for (const Stock& stock : siteData().stocks) {
+        const std::string secid = stock.market + "." + stock.code;
+        const std::string query = "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=";
+        const std::string asked = fetchText(url(query + "f43,f57,f58,f127&secid=" + secid));
+        const std::string notAsked = fetchText(url(query + "f43,f57,f58,f1270&secid=" + secid));
+        const std::string member = "\"f127\":\"" + utf8ToGbk(stock.industry) + "\"";
+        if (stock.industry.empty()) {
+            EXPECT_EQ(asked.find("\"f127\""), std::string::npos) << secid << ": " << gbkToUtf8(asked);
+        } else {
+            EXPECT_NE(asked.find("\",\"f58\":\"" + utf8ToGbk(stock.name) + "\"," + member + "}}"),
+                      std::string::npos)
+                << secid << ": " << gbkToUtf8(asked);
+            EXPECT_EQ(industryOfQuoteReply(asked), stock.industry == "-" ? "" : utf8ToGbk(stock.industry))
+                << secid;
+        }
+        EXPECT_EQ(notAsked.find("\"f127\""), std::string::npos) << secid;
+        EXPECT_EQ(priceOfQuoteReply(asked), priceOfQuoteReply(notAsked)) << secid;
     }
 }
 
@@ -277,6 +304,21 @@ TEST(SampleSiteData, CoversEveryCase)
     EXPECT_TRUE(std::any_of(data.stocks.begin(), data.stocks.end(), [&](const Stock& s) {
         return s.price == "-" && fundsHolding.contains(s.market + "." + s.code);
     }));
+    // Held stocks whose quote names an industry (one shared by several of them), one whose quote says "-"
+    // and one of the Chinese markets whose quote has no industry at all.
+    std::map<std::string, int> heldByIndustry;
+    bool dashIndustry = false;
+    bool noIndustry = false;
+    for (const Stock& s : data.stocks) {
+        if (!fundsHolding.contains(s.market + "." + s.code))
+            continue;
+        ++heldByIndustry[s.industry];
+        dashIndustry = dashIndustry || s.industry == "-";
+        noIndustry = noIndustry || (s.industry.empty() && !s.isUs());
+    }
+    EXPECT_TRUE(dashIndustry);
+    EXPECT_TRUE(noIndustry);
+    EXPECT_GE(heldByIndustry["白酒Ⅱ"], 5);
 }
 
 TEST(SampleSiteData, LinksHaveTheShapesTheScraperKnows)
@@ -341,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "stocks.tsv:2"},
         BrokenDataCase{"PriceNotANumber", "stocks.tsv", "1\t600519\t贵州茅台\tabc\n", "stocks.tsv:1"},
         BrokenDataCase{"NameNeedsEscaping", "stocks.tsv", "1\t600519\t贵州\"茅台\t1\n", "stocks.tsv:1"},
+        BrokenDataCase{"IndustryNeedsEscaping", "stocks.tsv", "1\t600519\t贵州茅台\t1\t白\\酒\n",
+                       "stocks.tsv:1"},
+        BrokenDataCase{"TooManyFields", "stocks.tsv", "1\t600519\t贵州茅台\t1\t白酒Ⅱ\tx\n", "stocks.tsv:1"},
         BrokenDataCase{"FundCodeNotSixDigits", "funds.tsv", "05827\tX\tpage\tnormal\n", "funds.tsv:1"},
         BrokenDataCase{"UnknownLinkStyle", "funds.tsv", "005827\tX\tframe\tnormal\n", "funds.tsv:1"},
         BrokenDataCase{"UnknownStock", "holdings.tsv", "005827\t0.600519\t9.85%\n", "holdings.tsv:1"},

@@ -288,6 +288,175 @@ TEST(LookThrough, LeavesOutFundsWhosePercentagesAddUpToMoreThanAWhole)
     }
 }
 
+HoldingRecord inIndustry(HoldingRecord record, const char* utf8Industry)
+{
+    record.industry = gbk(utf8Industry);
+    return record;
+}
+
+// Three funds by industry: 000001 holds ¥10,000.00, 000002 ¥3,333.33 and 000003 ¥1,234.56; 000004 nothing.
+//   贵州茅台 白酒Ⅱ:  10000 × 9.87% + 3333.33 × 5.53% = 987 + 184.333149 = 1171.333149 → 1171.33
+//   五粮液   白酒Ⅱ:  10000 × 4.44% + 1234.56 × 3.31% = 444 + 40.863936  = 484.863936  → 484.86
+//   宁德时代 电池:    3333.33 × 7.77%                  = 258.999741                   → 259.00
+//   腾讯控股 none:    1234.56 × 6.66%                  = 82.221696                    → 82.22
+//   苹果     none:    10000 × 1.11%                    = 111                          → 111.00
+//   招商银行 股份制银行Ⅱ, only in 000004: not reached, so no row for its industry either.
+// By industry, each sum of exact amounts rounded once, shares over the total 14567.89, half up:
+//   白酒Ⅱ  1171.333149 + 484.863936 = 1656.197085 → 1656.20 (the two stock rows give 1656.19), 11.37%
+//   电池    259.00, 1.78%
+//   未分类  82.221696 + 111 = 193.221696 → 193.22, 1.33%
+// The rows add up to the covered total: 1656.20 + 259.00 + 193.22 = 2108.42, which is 2108.418522
+// rounded once (the stock rows add up to 2108.41 here).
+RecordList threeFundIndustryTable()
+{
+    return {
+        inIndustry(stock("600519", "贵州茅台", {{"000001", 9.87F}, {"000002", 5.53F}}), "白酒Ⅱ"),
+        inIndustry(stock("000858", "五粮液", {{"000001", 4.44F}, {"000003", 3.31F}}), "白酒Ⅱ"),
+        inIndustry(stock("300750", "宁德时代", {{"000002", 7.77F}}), "电池"),
+        stock("00700", "腾讯控股", {{"000003", 6.66F}}),
+        stock("AAPL", "苹果", {{"000001", 1.11F}}),
+        inIndustry(stock("600036", "招商银行", {{"000004", 2.0F}}), "股份制银行Ⅱ"),
+    };
+}
+
+const std::map<std::string, Fen>& threeFundIndustryAmounts()
+{
+    static const std::map<std::string, Fen> amounts{
+        {"000001", 1'000'000}, {"000002", 333'333}, {"000003", 123'456}, {"000004", 0}};
+    return amounts;
+}
+
+TEST(LookThrough, WeighsTheHandComputedThreeFundsByIndustry)
+{
+    const LookThrough result = lookThrough(threeFundIndustryTable(), threeFundIndustryAmounts());
+    ASSERT_FALSE(result.tooLarge);
+    EXPECT_EQ(result.total, 1'456'789);
+    EXPECT_EQ(result.covered, 210'842);
+    EXPECT_EQ(result.industries, (std::vector<IndustryRow>{
+                                     {gbk("白酒Ⅱ"), 165'620, 1137, 2},
+                                     {gbk("电池"), 25'900, 178, 1},
+                                     {"", 19'322, 133, 2},
+                                 }));
+    Fen rows = 0;
+    for (const IndustryRow& row : result.industries)
+        rows += row.amount;
+    EXPECT_EQ(rows, result.covered) << "the money adds up";
+    EXPECT_EQ(result.rows.at(0), (LookThroughRow{"600519", gbk("贵州茅台"), 117'133, 804, 2}));
+    EXPECT_EQ(result.rows.at(1), (LookThroughRow{"000858", gbk("五粮液"), 48'486, 333, 2}));
+
+    EXPECT_EQ(industryCells(result.industries[0]),
+              (std::vector<std::string>{gbk("白酒Ⅱ"), "1656.20", "11.37%", "2"}));
+    EXPECT_EQ(industryCopyText(result), gbk("行业\t我的金额（元）\t占总额\t股票数\n"
+                                            "白酒Ⅱ\t1656.20\t11.37%\t2\n"
+                                            "电池\t259.00\t1.78%\t1\n"
+                                            "未分类\t193.22\t1.33%\t2\n"));
+}
+
+TEST(LookThrough, IndustriesByAmountThenNameWithTheUnclassifiedLast)
+{
+    // 甲 and 乙 tie; the stocks without an industry hold the most, yet their row comes last; a stock held
+    // at 0% is reached with 0.00 and counts among its industry's stocks.
+    const RecordList table{
+        inIndustry(stock("1", "A", {{"F", 1.0F}}), "乙"),
+        inIndustry(stock("2", "B", {{"F", 1.0F}}), "甲"),
+        inIndustry(stock("3", "C", {{"F", 2.0F}}), "丙"),
+        inIndustry(stock("4", "D", {{"F", 0.0F}}), "丙"),
+        stock("5", "E", {{"F", 9.0F}}),
+    };
+    std::vector<std::pair<std::string, int>> order;
+    for (const IndustryRow& row : lookThrough(table, {{"F", 10'000}}).industries)
+        order.emplace_back(industryName(row), row.stockCount);
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
+                         {gbk("丙"), 2}, {gbk("甲"), 1}, {gbk("乙"), 1}, {gbk("未分类"), 1}}));
+
+    // Without amounts nothing is reached, by stock or by industry.
+    const LookThrough none = lookThrough(table, {{"F", 0}});
+    EXPECT_TRUE(none.industries.empty());
+    EXPECT_EQ(industryCopyText(none), gbk("行业\t我的金额（元）\t占总额\t股票数\n"));
+}
+
+TEST(Concentration, HandComputedForTheThreeFunds)
+{
+    // Over the covered 2108.42: 贵州茅台 1171.33 is 55.55%, 白酒Ⅱ 1656.20 is 78.55%; the index is
+    // (1171.33² + 484.86² + 259² + 111² + 82.22²) / 2108.42² = 0.380900, and 1 / 0.380900 = 2.625.
+    const LookThrough result = lookThrough(threeFundIndustryTable(), threeFundIndustryAmounts());
+    EXPECT_EQ(concentration(result),
+              (Concentration{false, gbk("贵州茅台"), 5555, gbk("白酒Ⅱ"), 7855, 3809, 26}));
+    EXPECT_EQ(concentrationText(result),
+              gbk("按前十大持仓覆盖部分计算：最大个股 贵州茅台 占 55.55%，最大行业 白酒Ⅱ "
+                  "占 78.55%；赫芬达尔指数 0.3809，相当于 2.6 只等权股票"));
+}
+
+TEST(Concentration, ReadsAsTheNumberOfEquallyWeightedStocks)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> ratios;  // one stock each, all in one fund of ¥10,000
+        std::int64_t index;
+        std::int64_t equalTenths;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"one stock", {5.0F}, 10'000, 10, "1.0000" + gbk("，相当于 ") + "1.0"},
+        {"two alike", {5.0F, 5.0F}, 5'000, 20, "0.5000" + gbk("，相当于 ") + "2.0"},
+        {"ten alike", std::vector<float>(10, 1.0F), 1'000, 100, "0.1000" + gbk("，相当于 ") + "10.0"},
+        // Shares 3/4 and 1/4: 0.5625 + 0.0625 = 0.625, and 1 / 0.625 = 1.6.
+        {"three to one", {3.0F, 1.0F}, 6'250, 16, "0.6250" + gbk("，相当于 ") + "1.6"},
+    };
+    for (const Case& c : cases) {
+        RecordList table;
+        for (std::size_t i = 0; i < c.ratios.size(); ++i)
+            table.push_back(stock(std::to_string(i).c_str(), "股票", {{"F", c.ratios[i]}}));
+        const LookThrough result = lookThrough(table, {{"F", 1'000'000}});
+        const Concentration figures = concentration(result);
+        EXPECT_FALSE(figures.none) << c.name;
+        EXPECT_EQ(figures.herfindahlTenThousandths, c.index) << c.name;
+        EXPECT_EQ(figures.equalStocksTenths, c.equalTenths) << c.name;
+        EXPECT_TRUE(figures.largestIndustry.empty()) << c.name;
+        const std::string text = concentrationText(result);
+        EXPECT_NE(text.find(gbk("，行业均未知；赫芬达尔指数 ") + c.text + gbk(" 只等权股票")),
+                  std::string::npos)
+            << c.name;
+    }
+
+    // Nothing covered: no amounts, or only a stock held at 0%; and a total too large to count.
+    const RecordList table{stock("1", "股票", {{"F", 0.0F}})};
+    for (const LookThrough& nothing : {lookThrough(table, {{"F", 0}}), lookThrough(table, {{"F", 10'000}})}) {
+        EXPECT_TRUE(concentration(nothing).none);
+        EXPECT_EQ(concentrationText(nothing), "");
+    }
+    LookThrough tooLarge;
+    tooLarge.tooLarge = true;
+    EXPECT_EQ(concentrationText(tooLarge), "");
+}
+
+TEST(ChartBars, TheTenLargestStocksAndEveryIndustryInTheTablesOrder)
+{
+    const LookThrough three = lookThrough(threeFundIndustryTable(), threeFundIndustryAmounts());
+    const ChartBars bars = chartBars(three);
+    EXPECT_EQ(bars.stocks, (std::vector<ChartBar>{{gbk("贵州茅台"), 117'133, 804},
+                                                  {gbk("五粮液"), 48'486, 333},
+                                                  {gbk("宁德时代"), 25'900, 178},
+                                                  {gbk("苹果"), 11'100, 76},
+                                                  {gbk("腾讯控股"), 8'222, 56}}));
+    EXPECT_EQ(bars.industries,
+              (std::vector<ChartBar>{
+                  {gbk("白酒Ⅱ"), 165'620, 1137}, {gbk("电池"), 25'900, 178}, {gbk("未分类"), 19'322, 133}}));
+    EXPECT_EQ(chartValueText(bars.stocks[0]), gbk("1171.33 元  8.04%"));
+
+    // Twelve stocks: the bars stop at ten, the largest ones.
+    RecordList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back(
+            stock(std::to_string(i).c_str(), std::to_string(i).c_str(), {{"F", static_cast<float>(i)}}));
+    const ChartBars many = chartBars(lookThrough(twelve, {{"F", 10'000}}));
+    ASSERT_EQ(many.stocks.size(), kChartStocks);
+    EXPECT_EQ(many.stocks.front().label, "12");
+    EXPECT_EQ(many.stocks.back().label, "3");
+    EXPECT_EQ(many.industries, (std::vector<ChartBar>{{gbk("未分类"), 7'800, 7800}}));
+    EXPECT_EQ(chartBars(lookThrough(twelve, {{"F", 0}})), ChartBars{});
+}
+
 TEST(RatioMicroPercent, TheShownPercentageClampedToWhatAFundCanHold)
 {
     EXPECT_EQ(ratioMicroPercent(9.87F), 9'870'000);
@@ -314,6 +483,7 @@ TEST(LookThrough, RefusesTotalsBeyondExactArithmetic)
     const LookThrough refused = lookThrough(table, amounts);
     EXPECT_TRUE(refused.tooLarge);
     EXPECT_TRUE(refused.rows.empty());
+    EXPECT_TRUE(refused.industries.empty());
     EXPECT_EQ(totalText(refused), gbk("持有金额合计超过 100000000000000 元，无法计算"));
 
     // One fund fewer is 10^14 yuan exactly, which is still counted to the fen.

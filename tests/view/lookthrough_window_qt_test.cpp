@@ -11,17 +11,21 @@
 #include "tests/collect/analysis_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/view_qt_support.h"
+#include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/results_controller.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -86,13 +90,35 @@ collect::AnalysisSession::RunResult threeFundRun()
              {"000003", gbk("丙基金"), "", FundOutcome::HoldingsRead, {}}}};
 }
 
+collect::HoldingRecord inIndustry(collect::HoldingRecord record, const char* utf8Industry)
+{
+    record.industry = gbk(utf8Industry);
+    return record;
+}
+
+// The core's hand-computed three funds by industry, for ¥10,000.00, ¥3,333.33 and ¥1,234.56.
+collect::AnalysisSession::RunResult threeFundIndustryRun()
+{
+    return {{inIndustry(stock("600519", "贵州茅台", {{"000001", 9.87F}, {"000002", 5.53F}}), "白酒Ⅱ"),
+             inIndustry(stock("000858", "五粮液", {{"000001", 4.44F}, {"000003", 3.31F}}), "白酒Ⅱ"),
+             inIndustry(stock("300750", "宁德时代", {{"000002", 7.77F}}), "电池"),
+             stock("00700", "腾讯控股", {{"000003", 6.66F}}), stock("AAPL", "苹果", {{"000001", 1.11F}})},
+            {{"000001", gbk("甲基金"), "2026-09-30", FundOutcome::HoldingsRead, {}},
+             {"000002", gbk("乙基金"), "2026-09-30", FundOutcome::HoldingsRead, {}},
+             {"000003", gbk("丙基金"), "2026-09-30", FundOutcome::HoldingsRead, {}}}};
+}
+
 class LookThroughWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<LookThroughWindow> open(collect::AnalysisSession::RunResult run = threeFundRun())
     {
         LookThroughServices services{
             [this] { return m_path; }, [this] { return m_theme; }, QGuiApplication::clipboard(),
-            [this](const std::string& text, const std::string&) { m_messages.push_back(text); }};
+            [this](const std::string& text, const std::string&) { m_messages.push_back(text); },
+            [this](QWidget*) {
+                ++m_imageQuestions;
+                return m_imagePath;
+            }};
         auto window = std::make_unique<LookThroughWindow>(std::move(run), services);
         window->show();
         return window;
@@ -127,6 +153,8 @@ protected:
     std::string m_path = m_folder.utf8("配置.ini");            // the same file, as the program names it
     std::int32_t m_theme = 1;
     std::vector<std::string> m_messages;  // what the message box was asked to show
+    std::string m_imagePath;              // what the question for the chart's file answers
+    int m_imageQuestions = 0;
 };
 
 TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRestOfTheFile)
@@ -196,6 +224,114 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(field(*window, "000001")->text(), q("50000"));
     EXPECT_EQ(field(*window, "000002")->text(), q("12345.67"));
     EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->rowCount(), 4);
+}
+
+TEST_F(LookThroughWindowTest, TheTabByIndustryFollowsTheAmountsAndIsCopiedWhenShown)
+{
+    auto window = open(threeFundIndustryRun());
+    auto* tabs = child<QTabWidget>(*window, "页签_穿透");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), q("按股票"));
+    EXPECT_EQ(tabs->tabText(1), q("按行业"));
+    const auto* stocks = child<QTableWidget>(*window, "表格_持仓穿透");
+    const auto* industries = child<QTableWidget>(*window, "表格_行业穿透");
+    ASSERT_NE(industries, nullptr);
+    EXPECT_EQ(tabs->currentWidget(), stocks) << "the table by stock comes first";
+    EXPECT_EQ(industries->rowCount(), 0);
+    EXPECT_FALSE(child<QLabel>(*window, "标签_集中度")->isVisible()) << "nothing is covered yet";
+
+    type(field(*window, "000001"), q("10000"));
+    type(field(*window, "000002"), q("3333.33"));
+    EXPECT_EQ(tableTexts(industries), (std::vector<std::vector<QString>>{
+                                          {q("白酒Ⅱ"), q("1615.33"), q("12.11%"), q("2")},
+                                          {q("电池"), q("259.00"), q("1.94%"), q("1")},
+                                          {q("未分类"), q("111.00"), q("0.83%"), q("1")},
+                                      }))
+        << "filled as amounts are typed, also while its tab is hidden; 000003 holds nothing yet";
+    type(field(*window, "000003"), q("1234.56"));
+    EXPECT_EQ(tableTexts(industries), (std::vector<std::vector<QString>>{
+                                          {q("白酒Ⅱ"), q("1656.20"), q("11.37%"), q("2")},
+                                          {q("电池"), q("259.00"), q("1.78%"), q("1")},
+                                          {q("未分类"), q("193.22"), q("1.33%"), q("2")},
+                                      }));
+    EXPECT_EQ(child<QLabel>(*window, "标签_前十大覆盖")->text(),
+              q("前十大持仓覆盖 2108.42 元，占总额 14.47%"))
+        << "the industry rows add up to it";
+    const auto* concentration = child<QLabel>(*window, "标签_集中度");
+    EXPECT_TRUE(concentration->isVisible());
+    EXPECT_EQ(concentration->text(),
+              q("按前十大持仓覆盖部分计算：最大个股 贵州茅台 占 55.55%，最大行业 白酒Ⅱ "
+                "占 78.55%；赫芬达尔指数 0.3809，相当于 2.6 只等权股票"));
+
+    // 复制表格 copies the table of the tab shown.
+    QPushButton* copy = child<QPushButton>(*window, "按钮_复制表格");
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(q("股票代码\t股票名称\t")));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs->currentWidget(), industries);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), q("行业\t我的金额（元）\t占总额\t股票数\n"
+                                                   "白酒Ⅱ\t1656.20\t11.37%\t2\n"
+                                                   "电池\t259.00\t1.78%\t1\n"
+                                                   "未分类\t193.22\t1.33%\t2\n"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(q("股票代码\t股票名称\t")));
+}
+
+TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
+{
+    auto window = open(threeFundIndustryRun());
+    auto* chart = child<LookThroughChart>(*window, "图表_持仓穿透");
+    ASSERT_NE(chart, nullptr);
+    QPushButton* save = child<QPushButton>(*window, "按钮_保存图片");
+    EXPECT_TRUE(chart->bars().stocks.empty());
+    EXPECT_FALSE(save->isEnabled());
+
+    // Typed amounts reach the chart at once.
+    type(field(*window, "000001"), q("10000"));
+    ASSERT_EQ(chart->bars(), chartBars(window->lookThrough()));
+    ASSERT_EQ(chart->bars().stocks.size(), 3U);
+    type(field(*window, "000002"), q("3333.33"));
+    type(field(*window, "000003"), q("1234.56"));
+    EXPECT_EQ(chart->bars(), chartBars(window->lookThrough()));
+    EXPECT_EQ(chart->bars().stocks.front().label, gbk("贵州茅台"));
+    EXPECT_EQ(chart->bars().industries.back().label, gbk("未分类"));
+    EXPECT_TRUE(save->isEnabled());
+
+    // The theme repaints it; an enlarged window gives the chart the room and leaves the tables as they were.
+    window->applyTheme(3);
+    EXPECT_EQ(chart->colours().bar, chartColours(3).bar);
+    const QSize tableSize = child<QTableWidget>(*window, "表格_持仓穿透")->size();
+    const int chartWidth = chart->width();
+    window->resize(window->width() + 300, window->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(chart->width(), chartWidth + 300);
+    EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->size(), tableSize);
+
+    // 保存图片 writes a PNG of the chart where the question says; cancelling writes nothing.
+    m_imagePath = m_folder.file("chart.png").string();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(m_imageQuestions, 1);
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(m_imagePath), "PNG"));
+    EXPECT_EQ(saved.size(), chart->size());
+    const DrawnBar first = chart->layoutBars().front();
+    EXPECT_EQ(saved.pixelColor(first.bar.center()), chartColours(3).bar);
+    EXPECT_TRUE(m_messages.empty());
+
+    m_imagePath.clear();
+    EXPECT_FALSE(window->saveChartImage()) << "cancelled";
+    EXPECT_TRUE(m_messages.empty());
+
+    // A file that cannot be written is said so, never silently dropped.
+    m_imagePath = m_folder.file("no such folder").string() + "/chart.png";
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(m_messages.size(), 1U);
+    EXPECT_EQ(m_messages.front(), gbk("图片未能保存"));
+    EXPECT_FALSE(std::filesystem::exists(m_imagePath));
 }
 
 TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)

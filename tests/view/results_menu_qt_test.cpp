@@ -191,12 +191,16 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
         expectedCells.push_back(cellTexts(record));
     EXPECT_EQ(testing::listRows(list), expectedCells);
 
-    // 贵州茅台 and 宁德时代 come first (counts 3 and 2); every cell of a row shows the row's funds.
-    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), q("481010 5.5%\n002264 4%\nabcdef 3.25%"));
-    EXPECT_EQ(list->topLevelItem(1)->toolTip(3), q("481010 4.25%\nabcdef 1%"));
+    // 贵州茅台 and 宁德时代 come first (counts 3 and 2); every cell of a row shows the row's industry, when
+    // its quote named one, above its funds.
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), q("行业：白酒Ⅱ\n481010 5.5%\n002264 4%\nabcdef 3.25%"));
+    EXPECT_EQ(list->topLevelItem(1)->toolTip(3), q("行业：电池\n481010 4.25%\nabcdef 1%"));
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const QString funds =
-            app::toQString(collect::contributingFundsText(table[static_cast<std::size_t>(row)]));
+        const collect::HoldingRecord& record = table[static_cast<std::size_t>(row)];
+        if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
+            EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
+        }
+        const QString funds = app::toQString(collect::rowToolTipText(record));
         for (int column = 0; column < list->columnCount(); ++column)
             EXPECT_EQ(list->model()->data(list->model()->index(row, column), Qt::ToolTipRole).toString(),
                       funds)
@@ -238,6 +242,9 @@ TEST_F(ResultsMenuTest, EntriesOfTheSelectedRow)
     EXPECT_TRUE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle(), q("持有基金"));
     EXPECT_EQ(dialog->findChild<QLabel*>(q("标签_持有基金_股票"))->text(), q("600519 贵州茅台 的持有基金"));
+    const auto* industry = dialog->findChild<QLabel*>(q("标签_持有基金_行业"));
+    ASSERT_NE(industry, nullptr);
+    EXPECT_EQ(industry->text(), q("行业：白酒Ⅱ"));
     const auto* holders = dialog->findChild<QTableWidget*>(q("表格_持有基金"));
     ASSERT_NE(holders, nullptr);
     EXPECT_EQ(tableTexts(holders), (std::vector<std::vector<QString>>{
@@ -306,6 +313,8 @@ TEST_F(ResultsMenuTest, ARowTheTableNoLongerHasThereShowsNoFunds)
     ASSERT_EQ(dialogs.size(), 1U);
     EXPECT_EQ(tableTexts(dialogs.front()->findChild<QTableWidget*>(q("表格_持有基金"))),
               (std::vector<std::vector<QString>>{{q("481010"), q("基金"), q("3%"), q("2024-03-31")}}));
+    EXPECT_EQ(dialogs.front()->findChild<QLabel*>(q("标签_持有基金_行业")), nullptr)
+        << "腾讯控股's quote names no industry";
     delete menu;
 }
 

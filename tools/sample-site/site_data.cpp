@@ -111,12 +111,17 @@ private:
     bool loadStocks(SiteData& data)
     {
         const std::string file = "stocks.tsv";
-        auto lines = read(file, 4, 4);
+        auto lines = read(file, 4, 5);
         if (!lines)
             return false;
         std::set<std::string> codes;
         for (const Line& line : *lines) {
             Stock stock{line.fields[0], line.fields[1], line.fields[2], line.fields[3]};
+            if (line.fields.size() == 5) {
+                stock.industry = line.fields[4];
+                if (!validName(stock.industry))
+                    return fail(file, line.number, "an industry given is not empty and needs no escaping");
+            }
             if (!validCode(stock.market, stock.code))
                 return fail(file, line.number, "unknown market or malformed code");
             if (!validName(stock.name))

@@ -37,6 +37,9 @@ struct Stock {
     std::string code;    // "600519", "00700", "AAPL"
     std::string name;    // UTF-8
     std::string price;   // as the quote service writes f43: a decimal number, or "-" when there is none
+    // The industry board as the quote service writes f127 (UTF-8): a name, "-" when the service says "-",
+    // or empty when its reply has no f127 member at all.
+    std::string industry{};
 
     [[nodiscard]] bool isUs() const { return market == kNasdaq || market == kNewYork; }
 };

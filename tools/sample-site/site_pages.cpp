@@ -1,12 +1,26 @@
 // Renders the sample site's stock pages, index and 404 page, and the quote service's replies.
 #include "tools/sample-site/site_pages.h"
 
+#include <algorithm>
+
 namespace corvelle::samplesite {
 
 namespace {
 
 // Members of a quote reply that the program does not read; kept so replies look like the real service's.
 constexpr std::string_view kQuoteEnvelope = R"({"rc":0,"rt":4,"svr":182482649,"lt":1,"full":1,"dlmkts":"",)";
+
+// True when the comma-separated fields of a quote request name member.
+bool asksFor(std::string_view fields, std::string_view member)
+{
+    for (std::size_t start = 0; start <= fields.size();) {
+        const std::size_t comma = std::min(fields.find(',', start), fields.size());
+        if (fields.substr(start, comma - start) == member)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
 
 std::string marketLetters(const Stock& stock)
 {
@@ -62,7 +76,7 @@ std::string renderNotFoundPage()
            "<body>\n<h1>404 Not Found</h1>\n<p>您访问的页面不存在。</p>\n</body>\n</html>\n";
 }
 
-std::string quoteReply(const SiteData& data, std::string_view secid)
+std::string quoteReply(const SiteData& data, std::string_view secid, std::string_view fields)
 {
     const std::size_t dot = secid.find('.');
     const Stock* stock = nullptr;
@@ -75,8 +89,11 @@ std::string quoteReply(const SiteData& data, std::string_view secid)
     if (stock == nullptr)
         return reply + "\"data\":null}";
     const std::string price = stock->price == "-" ? "\"-\"" : stock->price;
-    return reply + "\"data\":{\"f43\":" + price + ",\"f57\":\"" + stock->code + "\",\"f58\":\"" +
-           stock->name + "\"}}";
+    reply +=
+        "\"data\":{\"f43\":" + price + ",\"f57\":\"" + stock->code + "\",\"f58\":\"" + stock->name + "\"";
+    if (!stock->industry.empty() && asksFor(fields, "f127"))
+        reply += ",\"f127\":\"" + stock->industry + "\"";
+    return reply + "}}";
 }
 
 }  // namespace corvelle::samplesite

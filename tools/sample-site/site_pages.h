@@ -27,7 +27,8 @@ namespace corvelle::samplesite {
 
 // The quote service's JSON reply for a secid ("market.code"): data null unless both name a stock, as a
 // reply for a request without a market number must not hide a market the reader failed to find. The price
-// member f43 always comes before f57.
-[[nodiscard]] std::string quoteReply(const SiteData& data, std::string_view secid);
+// member f43 always comes before f57. The industry member f127 follows f58 when the request's fields
+// (comma-separated) ask for it and the stock has one.
+[[nodiscard]] std::string quoteReply(const SiteData& data, std::string_view secid, std::string_view fields);
 
 }  // namespace corvelle::samplesite

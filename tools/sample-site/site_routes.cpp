@@ -92,7 +92,9 @@ void registerSampleSite(httplib::Server& server, const std::shared_ptr<const Sit
                    sendPage(response, renderStockPage(*stock));
                });
     server.Get(R"(/api/qt/stock/get)", [data](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(quoteReply(*data, request.get_param_value("secid")), kJsonType.data());
+        response.set_content(
+            quoteReply(*data, request.get_param_value("secid"), request.get_param_value("fields")),
+            kJsonType.data());
     });
     // Everything else, and any error status without a body of its own, gets the plain 404 page.
     server.set_error_handler(

@@ -34,7 +34,7 @@ QTableWidgetItem* readOnlyItem(const std::string& gbk, Qt::Alignment alignment =
 
 }  // namespace
 
-FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells,
+FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells, const std::string& gbkIndustryLine,
                                      const std::vector<FundHolder>& holders, QWidget* parent)
     : QDialog(parent)
 {
@@ -81,6 +81,13 @@ FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells,
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
+    if (!gbkIndustryLine.empty()) {
+        auto* industry = new QLabel(this);
+        industry->setObjectName(QString::fromUtf8("标签_持有基金_行业"));
+        industry->setTextFormat(Qt::PlainText);  // the industry comes from a web reply
+        industry->setText(app::toQString(gbkIndustryLine));
+        layout->addWidget(industry);
+    }
     layout->addWidget(table);
     layout->addWidget(buttons);
 }

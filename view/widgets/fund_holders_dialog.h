@@ -6,19 +6,22 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 namespace corvelle::view {
 
-// A small modal dialog titled "持有基金": the stock's code and name above a table of its funds (code,
-// name, ratio, as-of date) in analysis order, and a close button. objectNames: the dialog
-// "对话框_持有基金", its caption "标签_持有基金_股票", its table "表格_持有基金".
+// A small modal dialog titled "持有基金": the stock's code and name, and its industry line when the quote
+// named one, above a table of its funds (code, name, ratio, as-of date) in analysis order, and a close
+// button. objectNames: the dialog "对话框_持有基金", its caption "标签_持有基金_股票", the industry line
+// "标签_持有基金_行业" (absent without an industry), its table "表格_持有基金".
 class FundHoldersDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    FundHoldersDialog(const collect::CellRow& stockCells, const std::vector<FundHolder>& holders,
-                      QWidget* parent = nullptr);
+    // gbkIndustryLine: the stock's industry line (collect::industryLine), empty when it has none.
+    FundHoldersDialog(const collect::CellRow& stockCells, const std::string& gbkIndustryLine,
+                      const std::vector<FundHolder>& holders, QWidget* parent = nullptr);
 };
 
 }  // namespace corvelle::view

@@ -8,8 +8,12 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/charset.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/table_sizing.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,7 +24,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +52,8 @@ constexpr unsigned int kInvalidFieldText = app::packBgr(255, 255, 255);
 
 constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
 constexpr std::array<int, 5> kStockColumnWidths{90, 190, 160, 100, 100};
+// As wide as the table by stock, the industry taking the room of code and name.
+constexpr std::array<int, 4> kIndustryColumnWidths{280, 160, 100, 100};
 constexpr int kFundAmountColumn = 3;
 
 QStringList titles(const std::vector<std::string>& gbkTitles)
@@ -85,7 +93,24 @@ QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkT
     widget->setWordWrap(false);
     widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     widget->horizontalHeader()->setHighlightSections(false);
+    // Read-only tables: Tab goes on to the next control instead of walking the cells.
+    widget->setTabKeyNavigation(false);
     return widget;
+}
+
+// Puts rows of GBK cells into a table, the columns from firstNumber on (money, shares, counts) aligned
+// right.
+void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>& rows,
+               std::size_t firstNumber)
+{
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        for (std::size_t column = 0; column < rows[index].size(); ++column) {
+            const Qt::Alignment alignment = column >= firstNumber ? Qt::AlignRight : Qt::AlignLeft;
+            table->setItem(static_cast<int>(index), static_cast<int>(column),
+                           readOnlyItem(rows[index][column], alignment));
+        }
+    }
 }
 
 void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
@@ -143,16 +168,26 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_hint->setMinimumHeight(2 * QFontMetrics(app::layoutFont(kTextPixels, true)).lineSpacing());
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QString::fromUtf8("页签_穿透"));
+    m_tabs->setDocumentMode(true);  // no frame of its own around the tables' frames
+    m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), m_tabs);
     for (int column = 0; column < m_resultTable->columnCount(); ++column)
         m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
     m_resultTable->setFixedSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
+    m_industryTable = table("表格_行业穿透", industryColumnTitles(), m_tabs);
+    for (int column = 0; column < m_industryTable->columnCount(); ++column)
+        m_industryTable->setColumnWidth(column, kIndustryColumnWidths[static_cast<std::size_t>(column)]);
+    m_industryTable->setFixedSize(m_resultTable->size());
+    m_tabs->addTab(m_resultTable, QString::fromUtf8("按股票"));
+    m_tabs->addTab(m_industryTable, QString::fromUtf8("按行业"));
     // Both tables as wide as each other, the fund names taking what the other columns leave.
     m_fundsTable->setFixedWidth(m_resultTable->width());
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     m_total = textLabel("标签_持有合计", this);
     m_coverage = textLabel("标签_前十大覆盖", this);
+    m_concentration = textLabel("标签_集中度", this);
     m_saveFailure = textLabel("标签_保存失败", this);
     m_saveFailure->setFont(app::layoutFont(kTextPixels, true));
     m_saveFailure->hide();
@@ -171,29 +206,51 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_saveTimer->setInterval(kSaveDelayMs);
     connect(m_saveTimer, &QTimer::timeout, this, [this] { (void)saveChanges(); });
 
+    m_saveImage = new QPushButton(QString::fromUtf8("保存图片"), this);
+    m_saveImage->setObjectName(QString::fromUtf8("按钮_保存图片"));
+    m_saveImage->setAutoDefault(false);
+    connect(m_saveImage, &QPushButton::clicked, this, [this] { (void)saveChartImage(); });
+
+    m_chart = new LookThroughChart(this);
+    m_chartArea = new QScrollArea(this);
+    m_chartArea->setObjectName(QString::fromUtf8("滚动区_图表"));
+    m_chartArea->setWidget(m_chart);
+    m_chartArea->setWidgetResizable(true);  // as wide as the area; taller than it only when it must be
+    m_chartArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartArea->setFrameShape(QFrame::NoFrame);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copy);
+    buttons->addWidget(m_saveImage);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout);
+    columns->addWidget(m_chartArea, 1);
     layout->addWidget(explanation);
     layout->addWidget(m_fundsTable);
     layout->addWidget(m_hint);
     layout->addSpacing(6);
-    layout->addWidget(m_resultTable);
+    layout->addWidget(m_tabs);
     layout->addWidget(m_total);
     layout->addWidget(m_coverage);
+    layout->addWidget(m_concentration);
     layout->addWidget(m_saveFailure);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addStretch(1);  // an enlarged window gives its height to the chart alone
     explanation->setFixedWidth(m_resultTable->width());
     m_hint->setFixedWidth(m_resultTable->width());
+    m_concentration->setFixedWidth(m_resultTable->width());
     m_saveFailure->setFixedWidth(m_resultTable->width());
 
     recompute();
     showHint();
     applyTheme(m_services.theme ? m_services.theme() : 1);
+    // The left column keeps its size; the chart takes what the window is given beyond it.
+    setMinimumSize(minimumSizeHint());
+    resize(sizeHint());
     if (!m_lines.empty()) {
         // Typing can start at once, replacing the first amount.
         m_lines.front().field->setFocus(Qt::OtherFocusReason);
@@ -281,19 +338,23 @@ void LookThroughWindow::recompute()
         amounts[line.fund.code] = line.error == AmountError::None ? line.amount : 0;
     m_lookThrough = view::lookThrough(m_table, amounts);
 
-    m_resultTable->setRowCount(static_cast<int>(m_lookThrough.rows.size()));
-    for (std::size_t index = 0; index < m_lookThrough.rows.size(); ++index) {
-        const std::vector<std::string> cells = lookThroughCells(m_lookThrough.rows[index]);
-        for (std::size_t column = 0; column < cells.size(); ++column) {
-            const Qt::Alignment alignment = column >= 2 ? Qt::AlignRight : Qt::AlignLeft;
-            m_resultTable->setItem(static_cast<int>(index), static_cast<int>(column),
-                                   readOnlyItem(cells[column], alignment));
-        }
-    }
+    std::vector<std::vector<std::string>> stockRows;
+    for (const LookThroughRow& row : m_lookThrough.rows)
+        stockRows.push_back(lookThroughCells(row));
+    fillTable(m_resultTable, stockRows, 2);
+    std::vector<std::vector<std::string>> industryRows;
+    for (const IndustryRow& row : m_lookThrough.industries)
+        industryRows.push_back(industryCells(row));
+    fillTable(m_industryTable, industryRows, 1);
     app::setControlText(m_total, totalText(m_lookThrough));
     app::setControlText(m_coverage, coverageText(m_lookThrough));
     m_coverage->setVisible(!m_lookThrough.tooLarge);
+    const std::string concentration = concentrationText(m_lookThrough);
+    app::setControlText(m_concentration, concentration);
+    m_concentration->setVisible(!concentration.empty());
     m_copy->setEnabled(!m_lookThrough.rows.empty());
+    m_chart->setBars(chartBars(m_lookThrough));
+    m_saveImage->setEnabled(!m_lookThrough.rows.empty());
 }
 
 void LookThroughWindow::showHint()
@@ -383,12 +444,38 @@ void LookThroughWindow::applyTheme(std::int32_t theme)
     set(QPalette::ButtonText, colours.buttonText);
     setPalette(palette);
     setAutoFillBackground(true);
+    m_chart->setTheme(theme);
+}
+
+bool LookThroughWindow::saveChartImage()
+{
+    const std::string path = m_services.askImagePath ? m_services.askImagePath(this) : std::string();
+    if (path.empty())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    std::string failure;
+    if (!buffer.open(QIODevice::WriteOnly) || !m_chart->image().save(&buffer, "PNG")) {
+        failure = collect::utf8ToGbk("图片无法生成");
+    } else {
+        const platform::WriteOutcome written = platform::replaceFileContent(
+            platform::pathFromUtf8(path), std::string(png.constData(), static_cast<std::size_t>(png.size())));
+        if (written.ok)
+            return true;
+        failure = app::toGbk(QString::fromLocal8Bit(written.error.c_str()));
+    }
+    static const std::string kFailed = collect::utf8ToGbk("图片未能保存");
+    if (m_services.showMessage)
+        m_services.showMessage(kFailed, failure);
+    return false;
 }
 
 void LookThroughWindow::copyTable()
 {
     QClipboard* clipboard = m_services.clipboard ? m_services.clipboard : QGuiApplication::clipboard();
-    clipboard->setText(app::toQString(lookThroughCopyText(m_lookThrough)));
+    const bool byIndustry = m_tabs->currentWidget() == m_industryTable;
+    clipboard->setText(
+        app::toQString(byIndustry ? industryCopyText(m_lookThrough) : lookThroughCopyText(m_lookThrough)));
 }
 
 std::string LookThroughWindow::settingsPath() const

@@ -20,10 +20,14 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 
 namespace corvelle::view {
+
+class LookThroughChart;
 
 // What the window needs from the program, handed in rather than reached for.
 struct LookThroughServices {
@@ -33,21 +37,30 @@ struct LookThroughServices {
     std::function<std::int32_t()> theme;
     // Where 复制表格 puts the table; nullptr: the application's clipboard.
     QClipboard* clipboard = nullptr;
-    // Says that amounts could not be saved when the window closes with them; none: nothing is said.
+    // Says that amounts could not be saved when the window closes with them, or that the chart could not
+    // be saved as a picture; none: nothing is said.
     app::MessageBoxService showMessage;
+    // Asks where to save the chart, as the export asks for its file: the path (UTF-8) with ".png", or the
+    // empty text when cancelled. None: saving is cancelled.
+    std::function<std::string(QWidget* owner)> askImagePath{};
 };
 
 // A top-level, non-modal window titled "我的持仓穿透", painted in the theme in force. Above, one row per
 // fund of the run that yielded holdings (code, name, as-of date) with an amount field in yuan, filled from
-// the section 持有金额 of 配置.ini; below, the look-through table, recomputed as amounts change, with the
-// total and the part the top-ten rows cover under it. A field that holds no amount is marked (property
-// "invalid") and the hint line says why; the fund is then left out of the look-through, and 配置.ini keeps
-// what it held, until the amount is put right. Changed amounts are saved shortly after typing stops, when a
-// field is left or Enter is pressed, and when the window closes; a failed save is shown in the window (and,
-// at closing, in a message box). objectNames: the window "窗口_持仓穿透", the funds table "表格_持有金额",
-// the fields "输入框_金额_<code>", the hint "标签_金额提示", the look-through table "表格_持仓穿透", the
-// lines "标签_持有合计" and "标签_前十大覆盖", the save failure "标签_保存失败" (hidden while saves succeed),
-// the buttons "按钮_复制表格" and "按钮_关闭".
+// the section 持有金额 of 配置.ini; below, the look-through in two tabs, by stock and by industry, recomputed
+// as amounts change, with the total and the part the top-ten rows cover under it. 复制表格 copies the table
+// of the tab shown. A field that holds no amount is marked (property "invalid") and the hint line says
+// why; the fund is then left out of the look-through, and 配置.ini keeps what it held, until the amount is
+// put right. Changed amounts are saved shortly after typing stops, when a field is left or Enter is
+// pressed, and when the window closes; a failed save is shown in the window (and, at closing, in a message
+// box). objectNames: the window "窗口_持仓穿透", the funds table "表格_持有金额", the fields
+// "输入框_金额_<code>", the hint "标签_金额提示", the tabs "页签_穿透", the table by stock "表格_持仓穿透",
+// the table by industry "表格_行业穿透", the lines "标签_持有合计" and "标签_前十大覆盖", the concentration
+// of the covered money "标签_集中度" (hidden while nothing is covered), the save failure
+// "标签_保存失败" (hidden while saves succeed), the buttons "按钮_复制表格", "按钮_保存图片" and "按钮_关闭".
+// Beside all this, the chart of the same money (LookThroughChart, in a scroll area "滚动区_图表"), which
+// takes the room the window gains when enlarged; 保存图片 writes it as a PNG file, and says so when that
+// fails.
 class LookThroughWindow final : public QWidget {
     Q_OBJECT
 
@@ -65,6 +78,9 @@ public:
     bool saveChanges();
 
     [[nodiscard]] const LookThrough& lookThrough() const { return m_lookThrough; }
+    // Asks for a path and writes the chart there as PNG; false when cancelled or when writing failed (a
+    // failure is shown in a message box).
+    bool saveChartImage();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,11 +111,17 @@ private:
 
     QTableWidget* m_fundsTable = nullptr;
     QLabel* m_hint = nullptr;
+    QTabWidget* m_tabs = nullptr;
     QTableWidget* m_resultTable = nullptr;
+    QTableWidget* m_industryTable = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_coverage = nullptr;
+    QLabel* m_concentration = nullptr;
     QLabel* m_saveFailure = nullptr;
     QPushButton* m_copy = nullptr;
+    QPushButton* m_saveImage = nullptr;
+    LookThroughChart* m_chart = nullptr;
+    QScrollArea* m_chartArea = nullptr;
     QTimer* m_saveTimer = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
+#include "collect/holding_record.h"
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
@@ -100,6 +101,7 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
     if (!details || details->record.sources.empty())
         return;
     auto* dialog = new FundHoldersDialog(shownRow(list, app::currentSelection(list)),
+                                         collect::industryLine(details->record),
                                          fundHolders(details->record, details->funds), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

@@ -1,0 +1,221 @@
+// The look-through chart's layout and painting; its bars and texts come from holdings_lookthrough.
+#include "view/widgets/lookthrough_chart.h"
+
+#include "app/bgr_colour.h"
+#include "app/theme_colours.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/windowing.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace corvelle::view {
+
+namespace {
+
+constexpr int kTextPixels = 15;
+constexpr int kMargin = 12;
+constexpr int kGap = 8;          // between a label and its bar, and a bar and its text
+constexpr int kRowPadding = 10;  // a row is this much taller than a line of text
+constexpr int kBarInset = 5;     // the bar leaves this much of its row free above and below
+constexpr int kMinimumWidth = 320;
+constexpr int kPreferredWidth = 460;
+constexpr int kMinimumBarRoom = 40;
+// A label takes at most this share of the width, so long names leave room for the bars.
+constexpr double kMaxLabelShare = 0.34;
+
+// Perceived brightness of a colour, 0 to 255 (Rec. 709 weights).
+double luminance(const QColor& colour)
+{
+    return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
+}
+
+QFont chartFont(bool bold = false)
+{
+    return app::layoutFont(kTextPixels, bold);
+}
+
+const QString& groupTitle(bool industry)
+{
+    static const QString kStocks = QString::fromUtf8("前十大个股");
+    static const QString kIndustries = QString::fromUtf8("行业");
+    return industry ? kIndustries : kStocks;
+}
+
+}  // namespace
+
+ChartColours chartColours(std::int32_t theme)
+{
+    const app::ThemeColours colours = app::themeColours(theme);
+    ChartColours chart;
+    chart.background = app::colourFromBgr(colours.windowBackground);
+    chart.text = app::colourFromBgr(colours.captionText);
+    // The bars take whichever of the theme's colours stands out most against the background.
+    const double background = luminance(chart.background);
+    double best = -1.0;
+    for (const std::uint32_t candidate :
+         {colours.buttonText, colours.buttonBackground, colours.fieldBackground}) {
+        const QColor colour = app::colourFromBgr(candidate);
+        const double contrast = std::abs(luminance(colour) - background);
+        if (contrast > best) {
+            best = contrast;
+            chart.bar = colour;
+        }
+    }
+    return chart;
+}
+
+LookThroughChart::LookThroughChart(QWidget* parent) : QWidget(parent), m_colours(chartColours(1))
+{
+    setObjectName(QString::fromUtf8("图表_持仓穿透"));
+    setFont(chartFont());
+    setMinimumSize(kMinimumWidth, neededHeight());
+}
+
+void LookThroughChart::setBars(ChartBars bars)
+{
+    m_bars = std::move(bars);
+    setMinimumHeight(neededHeight());
+    updateGeometry();
+    update();
+}
+
+void LookThroughChart::setTheme(std::int32_t theme)
+{
+    m_colours = chartColours(theme);
+    update();
+}
+
+int LookThroughChart::rowHeight() const
+{
+    return QFontMetrics(chartFont(true)).height() + kRowPadding;
+}
+
+int LookThroughChart::neededHeight() const
+{
+    const int row = rowHeight();
+    if (m_bars.stocks.empty() && m_bars.industries.empty())
+        return 2 * kMargin + 3 * row;
+    const auto rows = static_cast<int>(m_bars.stocks.size() + m_bars.industries.size());
+    // Two titles, the rows, half a row between the groups.
+    return 2 * kMargin + (2 + rows) * row + row / 2;
+}
+
+QSize LookThroughChart::sizeHint() const
+{
+    return {kPreferredWidth, neededHeight()};
+}
+
+QSize LookThroughChart::minimumSizeHint() const
+{
+    return {kMinimumWidth, neededHeight()};
+}
+
+std::vector<DrawnBar> LookThroughChart::layoutBars() const
+{
+    const QFontMetrics metrics(chartFont());
+    const int row = rowHeight();
+
+    int labelWidth = 0;
+    int valueWidth = 0;
+    for (const std::vector<ChartBar>* group : {&m_bars.stocks, &m_bars.industries}) {
+        for (const ChartBar& bar : *group) {
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(app::toQString(bar.label)));
+            valueWidth = std::max(valueWidth, metrics.horizontalAdvance(app::toQString(chartValueText(bar))));
+        }
+    }
+    labelWidth = std::min(labelWidth, static_cast<int>(width() * kMaxLabelShare));
+    const int barLeft = kMargin + labelWidth + kGap;
+    const int barRoom = std::max(kMinimumBarRoom, width() - kMargin - valueWidth - kGap - barLeft);
+
+    std::vector<DrawnBar> drawn;
+    int top = kMargin;
+    for (const bool industry : {false, true}) {
+        const std::vector<ChartBar>& group = industry ? m_bars.industries : m_bars.stocks;
+        top += row;  // the group's title
+        Fen largest = 0;
+        for (const ChartBar& bar : group)
+            largest = std::max(largest, bar.amount);
+        for (const ChartBar& bar : group) {
+            DrawnBar line;
+            line.industry = industry;
+            line.label = metrics.elidedText(app::toQString(bar.label), Qt::ElideRight, labelWidth);
+            line.value = app::toQString(chartValueText(bar));
+            if (largest > 0 && bar.amount > 0) {
+                // At least two pixels, so that a small amount still shows a bar.
+                const auto length = std::max<long double>(2.0L, static_cast<long double>(barRoom) *
+                                                                    static_cast<long double>(bar.amount) /
+                                                                    static_cast<long double>(largest));
+                line.bar =
+                    QRect(barLeft, top + kBarInset, static_cast<int>(length + 0.5L), row - 2 * kBarInset);
+            } else {
+                line.bar = QRect(barLeft, top + kBarInset, 0, row - 2 * kBarInset);
+            }
+            drawn.push_back(std::move(line));
+            top += row;
+        }
+        top += row / 2;
+    }
+    return drawn;
+}
+
+QImage LookThroughChart::image() const
+{
+    QImage picture(size(), QImage::Format_RGB32);
+    picture.fill(m_colours.background);
+    QPainter painter(&picture);
+    paint(painter);
+    return picture;
+}
+
+void LookThroughChart::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_colours.background);
+    paint(painter);
+}
+
+void LookThroughChart::paint(QPainter& painter) const
+{
+    painter.setPen(m_colours.text);
+    if (m_bars.stocks.empty() && m_bars.industries.empty()) {
+        painter.setFont(chartFont());
+        painter.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
+                         Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromUtf8("填入持有金额后，这里按个股和行业画出您的钱落在哪里。"));
+        return;
+    }
+    const int row = rowHeight();
+    const std::vector<DrawnBar> drawn = layoutBars();
+    int top = kMargin;
+    std::size_t next = 0;
+    for (const bool industry : {false, true}) {
+        painter.setFont(chartFont(true));
+        painter.setPen(m_colours.text);
+        painter.drawText(QRect(kMargin, top, width() - 2 * kMargin, row), Qt::AlignLeft | Qt::AlignVCenter,
+                         groupTitle(industry));
+        top += row;
+        painter.setFont(chartFont());
+        for (; next < drawn.size() && drawn[next].industry == industry; ++next) {
+            const DrawnBar& line = drawn[next];
+            const QRect rowRect(kMargin, top, width() - 2 * kMargin, row);
+            painter.setPen(m_colours.text);
+            painter.drawText(QRect(kMargin, top, line.bar.left() - kGap - kMargin, row),
+                             Qt::AlignRight | Qt::AlignVCenter, line.label);
+            if (!line.bar.isEmpty())
+                painter.fillRect(line.bar, m_colours.bar);
+            painter.drawText(QRect(line.bar.left() + line.bar.width() + kGap, top,
+                                   rowRect.right() - line.bar.left() - line.bar.width() - kGap, row),
+                             Qt::AlignLeft | Qt::AlignVCenter, line.value);
+            top += row;
+        }
+        top += row / 2;
+    }
+}
+
+}  // namespace corvelle::view

@@ -1,0 +1,73 @@
+// The look-through's picture: horizontal bars of my money for the ten largest stocks and for the
+// industries, drawn with QPainter in the theme in force and the program's fonts.
+#pragma once
+
+#include "view/holdings_lookthrough.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace corvelle::view {
+
+// The chart's colours in a theme: the window's background and caption text, and for the bars the theme
+// colour that stands out most from that background.
+struct ChartColours {
+    QColor background;
+    QColor text;
+    QColor bar;
+};
+
+[[nodiscard]] ChartColours chartColours(std::int32_t theme);
+
+// One bar as drawn: its group's row, its label, the text beside it and the bar itself.
+struct DrawnBar {
+    bool industry = false;  // false: a stock
+    QString label;          // as drawn, shortened with "…" when too long for its column
+    QString value;          // amount and share
+    QRect bar;              // empty for an amount of 0
+};
+
+// A widget that draws two groups of bars, "前十大个股" above "行业", one row each, the longest bar of a
+// group as long as the width allows; each bar has its label on the left and its amount and share on its
+// right. It asks for the height its rows need and takes any width it is given. Without bars it says
+// what it will show. objectName "图表_持仓穿透".
+class LookThroughChart final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LookThroughChart(QWidget* parent = nullptr);
+
+    void setBars(ChartBars bars);
+    void setTheme(std::int32_t theme);
+    [[nodiscard]] const ChartBars& bars() const { return m_bars; }
+    [[nodiscard]] const ChartColours& colours() const { return m_colours; }
+
+    // Where every bar goes at the widget's present size, stocks first, each group in its order.
+    [[nodiscard]] std::vector<DrawnBar> layoutBars() const;
+    // The chart as it is drawn on the screen, at the widget's size, for saving as a picture.
+    [[nodiscard]] QImage image() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paint(QPainter& painter) const;
+    [[nodiscard]] int rowHeight() const;
+    [[nodiscard]] int neededHeight() const;
+
+    ChartBars m_bars;
+    ChartColours m_colours;
+};
+
+}  // namespace corvelle::view
