@@ -306,9 +306,12 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     EXPECT_EQ(chart->colours().bar, chartColours(3).bar);
     const QSize tableSize = child<QTableWidget>(*window, "表格_持仓穿透")->size();
     const int chartWidth = chart->width();
+    const int windowWidth = window->width();
     window->resize(window->width() + 300, window->height() + 100);
     QApplication::processEvents();
-    EXPECT_EQ(chart->width(), chartWidth + 300);
+    const int grown = window->width() - windowWidth;  // a small screen may give less than asked
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(chart->width(), chartWidth + grown);
     EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->size(), tableSize);
 
     // 保存图片 writes a PNG of the chart where the question says; cancelling writes nothing.
@@ -381,7 +384,7 @@ TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)
 
 TEST_F(LookThroughWindowTest, AFundWhosePercentagesExceedAWholeIsLeftOutWithItsReason)
 {
-    writeFileBytes(m_path, fileText("[持有金额]\r\n000001=1000\r\n000003=500\r\n"));
+    writeFileBytes(m_file, fileText("[持有金额]\r\n000001=1000\r\n000003=500\r\n"));
     collect::AnalysisSession::RunResult run = threeFundRun();
     // 000003 now holds 3.25 % + 0.5 % + 99 %.
     run.table.push_back(stock("TSLA", "特斯拉", {{"000003", 99.0F}}));
