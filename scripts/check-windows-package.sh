@@ -36,6 +36,9 @@ exec wine "\$@"
 EOF
 chmod +x "$work/run"
 timeout 120 "$work/run" wineboot --init
+# wineboot returns while the new prefix is still being set up in the background; the program's first
+# start must not race that.
+WINEPREFIX="$work/prefix" timeout 120 wineserver -w
 
 timeout 300 python3 "$source/tests/e2e/e2e_run.py" "$folder" "$source" "${3:-$work/artifacts}" \
   --wine="$work/run" --site="$site"

@@ -190,7 +190,8 @@ def main():
 
         app = subprocess.Popen(program, cwd=work, env=env)
         processes.append(app)
-        window = xwindow.wait_for_window("^Corvelle 3.0", 30)
+        # Under wine the first start in a prefix also loads wine itself: give it longer.
+        window = xwindow.wait_for_window("^Corvelle 3.0", 90 if options.get("wine") else 30)
         if window is None:
             fail("the main window did not appear")
         left, top, _, _ = xwindow.geometry(window)
