@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev libssl-dev libbrotli-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   fonts-wqy-microhei
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils xclip
   python3 curl
   python3-qrcode  # resources/make_about_pictures.py draws the About window's QR codes with it
   locales  # the tests compile a decimal-comma locale with localedef

@@ -6,9 +6,11 @@ directory, starts corvelle under its own Xvfb display with a fake browser first 
 codes with xdotool, releases the mouse over "分析", presses "导出" until the save dialog appears (the
 list is complete only then), accepts the proposed name, and compares the written .txt file with what
 the sample site's data says it must hold. Then it presses "价格▼" and checks the next export's order,
-double-clicks the first row and checks the address the fake browser was handed, opens the About window
-and checks the page its 捐助 link hands the browser (the one shipped with the program), presses ★ once,
-closes the window like a window manager does and checks that 配置.ini holds the new theme.
+double-clicks the first row and checks the address the fake browser was handed, opens 我的持仓穿透 from the
+context menu, types an amount for the first fund and checks the table by industry that 复制表格 copies
+(natively; the clipboard is read with xclip), opens the About window and checks the page its 捐助 link
+hands the browser (the one shipped with the program), presses ★ once, closes the window like a window
+manager does and checks that 配置.ini holds the new theme.
 
 Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds] [--wine=RUNNER] [--site=PROGRAM]
                   [--installed=PROGRAM]
@@ -32,6 +34,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import expected_export  # noqa: E402
 import xwindow  # noqa: E402
 
+# The look-through step types this many yuan for the first fund, whose rows are plain.
+LOOK_THROUGH_YUAN = 10000
 CODES = ["481010", "002264", "481010", "", "0022645", "110011", "005827", "161005", "163402", "000083"]
 
 
@@ -142,6 +146,43 @@ def export_list(left, top, folder, artifacts, shot):
     return written[-1]
 
 
+def check_industry_table(left, top, data, artifacts):
+    """Opens 我的持仓穿透 from the list's context menu on the selected row, types an amount for the
+    first fund (its field has the keyboard, its text selected, when the window opens), shows the table
+    by industry, copies it with 复制表格 and compares the clipboard with what the site's data gives."""
+    xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+    xwindow.xdotool("click", "3")
+    time.sleep(0.5)
+    # 持有基金…, 基金重合度…, 我的持仓穿透…: the third entry.
+    xwindow.xdotool("key", "--delay", "80", "Down", "Down", "Down", "Return")
+    window = xwindow.wait_for_window("^我的持仓穿透$", 10)
+    if window is None:
+        fail("the context menu's third entry did not open 我的持仓穿透")
+    if xwindow.wait_for_focus("^我的持仓穿透$", 10) is None:
+        fail("我的持仓穿透 never took the keyboard focus")
+    xwindow.xdotool("type", "--delay", "20", str(LOOK_THROUGH_YUAN))
+    # Ctrl+Tab shows the other table, 按行业, and leaves the keyboard on the tabs; Tab goes on to the
+    # table, Tab again to 复制表格, which Space presses.
+    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
+    time.sleep(0.3)
+    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-lookthrough.png")])
+    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
+    want = expected_export.expected_industry_lines(data, CODES[0], LOOK_THROUGH_YUAN)
+    copied = []
+
+    def clipboard_lines():
+        nonlocal copied
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
+        copied = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        return copied[:len(want)] == want
+
+    if not wait_until(clipboard_lines, 10):
+        fail(f"复制表格 on the table by industry gave {copied[:len(want)]}, not {want}")
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
+        fail("我的持仓穿透 stayed open after it was asked to close")
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
@@ -237,6 +278,9 @@ def main():
         if opened != [want]:
             fail(f"the double-click on {first_code} opened {opened}, not [{want!r}]")
 
+        if codes is CODES and not options.get("wine"):
+            check_industry_table(left, top, data, artifacts)
+
         if not options.get("wine"):
             # The About window's 捐助 link opens the page that ships with the program, from the program's
             # data folder: share/corvelle when installed, the build folder beside the executable otherwise.
@@ -268,7 +312,7 @@ def main():
         text = settings.read_bytes()
         if "颜色=3".encode("gbk") not in text or f"基金网址=http://127.0.0.1:{port}/".encode("gbk") not in text:
             fail(f"配置.ini after ★ and closing: {text!r}")
-        print("E2E PASSED: rows, both orders, the opened link and 配置.ini as expected; artefacts in",
+        print("E2E PASSED: rows, both orders, the opened link, the table by industry and 配置.ini as expected; artefacts in",
               artifacts)
     except E2EFailure as failure:
         # What the screen showed when it went wrong, for whoever reads the CI log.

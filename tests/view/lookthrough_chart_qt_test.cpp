@@ -100,6 +100,25 @@ TEST(LookThroughChart, AskForTheHeightOfItsRowsAndShortenLongNames)
         EXPECT_LT(bar.bar.left(), chart.width() / 2) << "names leave room for the bars";
 }
 
+TEST(LookThroughChart, AmountsBesideTheBarsAreNeverCut)
+{
+    ChartBars bars = threeFundBars();
+    // A fortune in one stock with a long name: the widest amount text beside the longest bar.
+    bars.stocks.front().label = gbk("一个名字非常非常长的股票名称用来检验截断是否正确");
+    bars.stocks.front().amount = 9'999'999'999'999;
+    for (const int width : {300, 340, 480, 900}) {
+        LookThroughChart chart;
+        chart.setBars(bars);
+        chart.resize(width, chart.minimumSizeHint().height());
+        const QFontMetrics metrics(chart.font());
+        for (const DrawnBar& bar : chart.layoutBars()) {
+            EXPECT_GE(bar.text.width(), metrics.horizontalAdvance(bar.value)) << bar.value.toStdString();
+            EXPECT_LE(bar.text.right(), chart.width() - 1) << bar.value.toStdString() << " at " << width;
+            EXPECT_GT(bar.text.left(), bar.bar.right()) << "right of its bar, at " << width;
+        }
+    }
+}
+
 TEST(LookThroughChart, ThePictureHasItsSizeAndTheThemesColours)
 {
     for (std::int32_t theme : {1, 2, 3}) {
@@ -126,9 +145,10 @@ TEST(LookThroughChart, ThePictureHasItsSizeAndTheThemesColours)
                 << "just before the bar, theme " << theme;
         }
     }
-    // The bars of the three themes: orange-red on black, black on teal, cyan on black.
+    // The bars of the three themes: orange-red on black, light teal on teal (not black, though black
+    // differs more in brightness), cyan on black.
     EXPECT_EQ(chartColours(1).bar, app::colourFromBgr(app::themeColours(1).buttonText));
-    EXPECT_EQ(chartColours(2).bar, app::colourFromBgr(app::themeColours(2).buttonText));
+    EXPECT_EQ(chartColours(2).bar, app::colourFromBgr(app::themeColours(2).fieldBackground));
     EXPECT_EQ(chartColours(3).bar, app::colourFromBgr(app::themeColours(3).buttonBackground));
 }
 

@@ -279,6 +279,22 @@ TEST_F(LookThroughWindowTest, TheTabByIndustryFollowsTheAmountsAndIsCopiedWhenSh
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(q("股票代码\t股票名称\t")));
+
+    // From an amount field, Ctrl+Tab turns to the other table with the keyboard on the tabs, from where
+    // Tab reaches the table and then 复制表格.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* amount = field(*window, "000003");
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(tabs->currentWidget(), industries);
+    EXPECT_TRUE(tabs->tabBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), industries);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), copy);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentWidget(), stocks);
 }
 
 TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
@@ -306,6 +322,8 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     EXPECT_EQ(chart->colours().bar, chartColours(3).bar);
     const QSize tableSize = child<QTableWidget>(*window, "表格_持仓穿透")->size();
     const int chartWidth = chart->width();
+    EXPECT_GE(child<QWidget>(*window, "滚动区_图表")->width(), chart->minimumSizeHint().width())
+        << "the chart is never cut off at the right";
     const int windowWidth = window->width();
     window->resize(window->width() + 300, window->height() + 100);
     QApplication::processEvents();

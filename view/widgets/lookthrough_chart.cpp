@@ -23,11 +23,15 @@ constexpr int kMargin = 12;
 constexpr int kGap = 8;          // between a label and its bar, and a bar and its text
 constexpr int kRowPadding = 10;  // a row is this much taller than a line of text
 constexpr int kBarInset = 5;     // the bar leaves this much of its row free above and below
-constexpr int kMinimumWidth = 320;
+constexpr int kMinimumWidth = 300;
 constexpr int kPreferredWidth = 460;
 constexpr int kMinimumBarRoom = 40;
 // A label takes at most this share of the width, so long names leave room for the bars.
 constexpr double kMaxLabelShare = 0.34;
+// Ten stocks seldom span more industries than this.
+constexpr std::size_t kTypicalIndustries = 8;
+// A bar colour this far from the background's brightness (of 255) reads clearly at a glance.
+constexpr double kEnoughContrast = 60.0;
 
 // Perceived brightness of a colour, 0 to 255 (Rec. 709 weights).
 double luminance(const QColor& colour)
@@ -55,9 +59,12 @@ ChartColours chartColours(std::int32_t theme)
     ChartColours chart;
     chart.background = app::colourFromBgr(colours.windowBackground);
     chart.text = app::colourFromBgr(colours.captionText);
-    // The bars take whichever of the theme's colours stands out most against the background.
+    // The bars take the theme's colour that stands out most against the background, a hue before black,
+    // white or grey (black bars on a coloured window read as holes), unless no hue stands out enough.
     const double background = luminance(chart.background);
     double best = -1.0;
+    double bestHue = -1.0;
+    QColor hue;
     for (const std::uint32_t candidate :
          {colours.buttonText, colours.buttonBackground, colours.fieldBackground}) {
         const QColor colour = app::colourFromBgr(candidate);
@@ -66,7 +73,13 @@ ChartColours chartColours(std::int32_t theme)
             best = contrast;
             chart.bar = colour;
         }
+        if (colour.hsvSaturation() > 0 && contrast > bestHue) {
+            bestHue = contrast;
+            hue = colour;
+        }
     }
+    if (bestHue >= kEnoughContrast)
+        chart.bar = hue;
     return chart;
 }
 
@@ -98,17 +111,22 @@ int LookThroughChart::rowHeight() const
 
 int LookThroughChart::neededHeight() const
 {
-    const int row = rowHeight();
     if (m_bars.stocks.empty() && m_bars.industries.empty())
-        return 2 * kMargin + 3 * row;
-    const auto rows = static_cast<int>(m_bars.stocks.size() + m_bars.industries.size());
+        return 2 * kMargin + 3 * rowHeight();
+    return heightFor(m_bars.stocks.size() + m_bars.industries.size());
+}
+
+int LookThroughChart::heightFor(std::size_t bars) const
+{
+    const int row = rowHeight();
     // Two titles, the rows, half a row between the groups.
-    return 2 * kMargin + (2 + rows) * row + row / 2;
+    return 2 * kMargin + (2 + static_cast<int>(bars)) * row + row / 2;
 }
 
 QSize LookThroughChart::sizeHint() const
 {
-    return {kPreferredWidth, neededHeight()};
+    // Room for a typical chart from the start, so that the first amount typed does not make it scroll.
+    return {kPreferredWidth, std::max(neededHeight(), heightFor(kChartStocks + kTypicalIndustries))};
 }
 
 QSize LookThroughChart::minimumSizeHint() const
@@ -129,9 +147,11 @@ std::vector<DrawnBar> LookThroughChart::layoutBars() const
             valueWidth = std::max(valueWidth, metrics.horizontalAdvance(app::toQString(chartValueText(bar))));
         }
     }
-    labelWidth = std::min(labelWidth, static_cast<int>(width() * kMaxLabelShare));
+    // The amounts beside the bars are never cut: long names give way first, then the bars.
+    const int labelRoom = width() - 2 * kMargin - 2 * kGap - valueWidth - kMinimumBarRoom;
+    labelWidth = std::max(0, std::min({labelWidth, static_cast<int>(width() * kMaxLabelShare), labelRoom}));
     const int barLeft = kMargin + labelWidth + kGap;
-    const int barRoom = std::max(kMinimumBarRoom, width() - kMargin - valueWidth - kGap - barLeft);
+    const int barRoom = std::max(0, width() - kMargin - valueWidth - kGap - barLeft);
 
     std::vector<DrawnBar> drawn;
     int top = kMargin;
@@ -156,6 +176,7 @@ std::vector<DrawnBar> LookThroughChart::layoutBars() const
             } else {
                 line.bar = QRect(barLeft, top + kBarInset, 0, row - 2 * kBarInset);
             }
+            line.text = QRect(line.bar.right() + 1 + kGap, top, valueWidth, row);
             drawn.push_back(std::move(line));
             top += row;
         }
@@ -203,15 +224,12 @@ void LookThroughChart::paint(QPainter& painter) const
         painter.setFont(chartFont());
         for (; next < drawn.size() && drawn[next].industry == industry; ++next) {
             const DrawnBar& line = drawn[next];
-            const QRect rowRect(kMargin, top, width() - 2 * kMargin, row);
             painter.setPen(m_colours.text);
             painter.drawText(QRect(kMargin, top, line.bar.left() - kGap - kMargin, row),
                              Qt::AlignRight | Qt::AlignVCenter, line.label);
             if (!line.bar.isEmpty())
                 painter.fillRect(line.bar, m_colours.bar);
-            painter.drawText(QRect(line.bar.left() + line.bar.width() + kGap, top,
-                                   rowRect.right() - line.bar.left() - line.bar.width() - kGap, row),
-                             Qt::AlignLeft | Qt::AlignVCenter, line.value);
+            painter.drawText(line.text, Qt::AlignLeft | Qt::AlignVCenter, line.value);
             top += row;
         }
         top += row / 2;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct DrawnBar {
     QString label;          // as drawn, shortened with "…" when too long for its column
     QString value;          // amount and share
     QRect bar;              // empty for an amount of 0
+    QRect text;             // where the amount and share go, right of the bar, as wide as the widest
 };
 
 // A widget that draws two groups of bars, "前十大个股" above "行业", one row each, the longest bar of a
@@ -65,6 +67,7 @@ private:
     void paint(QPainter& painter) const;
     [[nodiscard]] int rowHeight() const;
     [[nodiscard]] int neededHeight() const;
+    [[nodiscard]] int heightFor(std::size_t bars) const;
 
     ChartBars m_bars;
     ChartColours m_colours;

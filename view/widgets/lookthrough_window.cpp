@@ -24,8 +24,12 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -42,8 +46,9 @@ namespace {
 
 constexpr int kTextPixels = 16;
 constexpr int kFieldCharacters = 32;  // far more than the longest valid amount, "1000000000000.00"
-constexpr int kMaxVisibleFunds = 6;
-constexpr int kVisibleStocks = 12;
+// Few enough rows that the window, chart beside, fits a 1366 x 768 screen above its taskbar.
+constexpr int kMaxVisibleFunds = 5;
+constexpr int kVisibleStocks = 8;
 // Saving waits until typing has paused this long, so a number typed digit by digit is written once.
 constexpr int kSaveDelayMs = 800;
 // A field that holds no amount: white on dark red, which stands out against every theme's fields.
@@ -51,10 +56,12 @@ constexpr unsigned int kInvalidFieldBackground = app::packBgr(178, 34, 34);
 constexpr unsigned int kInvalidFieldText = app::packBgr(255, 255, 255);
 
 constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
-constexpr std::array<int, 5> kStockColumnWidths{90, 190, 160, 100, 100};
+constexpr std::array<int, 5> kStockColumnWidths{90, 170, 150, 95, 95};
 // As wide as the table by stock, the industry taking the room of code and name.
-constexpr std::array<int, 4> kIndustryColumnWidths{280, 160, 100, 100};
+constexpr std::array<int, 4> kIndustryColumnWidths{255, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
+// What a desktop's title bar and borders take around a window, beyond its own size.
+constexpr QSize kWindowFrame(16, 40);
 
 QStringList titles(const std::vector<std::string>& gbkTitles)
 {
@@ -181,12 +188,25 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_industryTable->setFixedSize(m_resultTable->size());
     m_tabs->addTab(m_resultTable, QString::fromUtf8("按股票"));
     m_tabs->addTab(m_industryTable, QString::fromUtf8("按行业"));
+    // Ctrl+Tab turns to the other table from anywhere in the window, not only from inside the tabs, and
+    // leaves the keyboard on the tabs, from where Tab reaches the table and then 复制表格.
+    for (const auto& [key, step] :
+         {std::pair{QKeySequence::NextChild, 1}, std::pair{QKeySequence::PreviousChild, -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step] {
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
+            m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
     // Both tables as wide as each other, the fund names taking what the other columns leave.
     m_fundsTable->setFixedWidth(m_resultTable->width());
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     m_total = textLabel("标签_持有合计", this);
     m_coverage = textLabel("标签_前十大覆盖", this);
+    // Side by side on one line: both are short, and the window's height is precious.
+    m_total->setWordWrap(false);
+    m_coverage->setWordWrap(false);
     m_concentration = textLabel("标签_集中度", this);
     m_saveFailure = textLabel("标签_保存失败", this);
     m_saveFailure->setFont(app::layoutFont(kTextPixels, true));
@@ -218,12 +238,20 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_chartArea->setWidgetResizable(true);  // as wide as the area; taller than it only when it must be
     m_chartArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chartArea->setFrameShape(QFrame::NoFrame);
+    // Never narrower than the chart: its amounts would be cut off at the right, with no way to scroll.
+    m_chartArea->setMinimumWidth(m_chart->minimumSizeHint().width() +
+                                 m_chartArea->verticalScrollBar()->sizeHint().width());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copy);
     buttons->addWidget(m_saveImage);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
+    auto* sums = new QHBoxLayout;
+    sums->addWidget(m_total);
+    sums->addSpacing(24);
+    sums->addWidget(m_coverage);
+    sums->addStretch(1);
 
     auto* columns = new QHBoxLayout(this);
     auto* layout = new QVBoxLayout;
@@ -234,8 +262,7 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     layout->addWidget(m_hint);
     layout->addSpacing(6);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_total);
-    layout->addWidget(m_coverage);
+    layout->addLayout(sums);
     layout->addWidget(m_concentration);
     layout->addWidget(m_saveFailure);
     layout->addLayout(buttons);
@@ -248,9 +275,16 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     recompute();
     showHint();
     applyTheme(m_services.theme ? m_services.theme() : 1);
-    // The left column keeps its size; the chart takes what the window is given beyond it.
+    // The left column keeps its size; the chart takes what the window is given beyond it, and on a small
+    // screen the window starts no larger than the screen leaves free.
     setMinimumSize(minimumSizeHint());
-    resize(sizeHint());
+    QSize size = sizeHint();
+    // The scroll area asks for little height of its own; the chart says what it needs.
+    size.setHeight(std::max(size.height(), m_chart->sizeHint().height() + columns->contentsMargins().top() +
+                                               columns->contentsMargins().bottom()));
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - kWindowFrame);
+    resize(size.expandedTo(minimumSize()));
     if (!m_lines.empty()) {
         // Typing can start at once, replacing the first amount.
         m_lines.front().field->setFocus(Qt::OtherFocusReason);
@@ -444,6 +478,10 @@ void LookThroughWindow::applyTheme(std::int32_t theme)
     set(QPalette::ButtonText, colours.buttonText);
     setPalette(palette);
     setAutoFillBackground(true);
+    // Tabs are drawn in the buttons' colours, so their labels take the buttons' text colour: the caption
+    // colour reads poorly on a tab in some themes.
+    palette.setColor(QPalette::WindowText, app::colourFromBgr(colours.buttonText));
+    m_tabs->tabBar()->setPalette(palette);
     m_chart->setTheme(theme);
 }
 
