@@ -190,10 +190,10 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_tabs->addTab(m_industryTable, QString::fromUtf8("按行业"));
     // Ctrl+Tab turns to the other table from anywhere in the window, not only from inside the tabs, and
     // leaves the keyboard on the tabs, from where Tab reaches the table and then 复制表格.
-    for (const auto& [key, step] :
+    for (const std::pair<QKeySequence::StandardKey, int>& turn :
          {std::pair{QKeySequence::NextChild, 1}, std::pair{QKeySequence::PreviousChild, -1}}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, step] {
+        auto* shortcut = new QShortcut(turn.first, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = turn.second] {
             m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
             m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
         });
