@@ -85,11 +85,25 @@ std::optional<std::vector<std::size_t>> descendingOrder(const std::vector<double
 
 void applyOrder(collect::RecordList& table, std::size_t begin, const std::vector<std::size_t>& order)
 {
-    collect::RecordList reordered;
-    reordered.reserve(order.size());
-    for (std::size_t position : order)
-        reordered.push_back(std::move(table[begin + position]));
-    std::move(reordered.begin(), reordered.end(), table.begin() + static_cast<std::ptrdiff_t>(begin));
+    // In place, one cycle of the permutation after another: a second table of a hundred thousand records
+    // would cost more in fresh memory than the moves themselves.
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        collect::HoldingRecord held = std::move(table[begin + start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = order[at];
+            if (from == start) {
+                table[begin + at] = std::move(held);
+                break;
+            }
+            table[begin + at] = std::move(table[begin + from]);
+            at = from;
+        }
+    }
 }
 
 }  // namespace corvelle::view
