@@ -113,7 +113,8 @@ void AnalysisSession::sortInBackground(const std::vector<double>& keys, std::uin
         view::applyOrder(m_table, 0, *order);
         ++m_tableVersion;
         generation = nextGenerationLocked();
-        rows = cellSnapshotLocked();
+        if (!cellSnapshotOf(m_table, rows, &m_abort))
+            return;
     }
     postRows(generation, std::move(rows));
 }
@@ -127,7 +128,9 @@ void AnalysisSession::refillResultsList()
         if (m_running.load() || m_abort.load())
             return;
         generation = nextGenerationLocked();
-        rows = cellSnapshotLocked();
+        // A long table's texts take a while; closing the window does not wait for them.
+        if (!cellSnapshotOf(m_table, rows, &m_abort))
+            return;
     }
     postRows(generation, std::move(rows));
 }
@@ -264,13 +267,6 @@ std::uint64_t AnalysisSession::nextGenerationLocked()
     const std::uint64_t generation = ++m_refillGeneration;
     m_channel->shownGeneration.store(generation);
     return generation;
-}
-
-std::vector<AnalysisSession::ShownRow> AnalysisSession::cellSnapshotLocked() const
-{
-    std::vector<ShownRow> rows;
-    (void)cellSnapshotOf(m_table, rows, nullptr);
-    return rows;
 }
 
 bool AnalysisSession::cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,

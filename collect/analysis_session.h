@@ -110,8 +110,8 @@ private:
         CellRow cells;
         std::string toolTip;
     };
-    [[nodiscard]] std::vector<ShownRow> cellSnapshotLocked() const;
-    // The rows of table; false when stop was found true on the way.
+    // The rows of table (the caller holds m_tableMutex when it is m_table); false when stop was found true
+    // on the way.
     static bool cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,
                                const std::atomic<bool>* stop);
     // A press's sort of a long table: orders keys (read from the table at version) without the lock,

@@ -29,8 +29,9 @@ constexpr int kMinColumnWidth = 72;
 constexpr int kMinTextWidth = 360;
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
-// Up to this many funds every row and column is sized to its contents.
-constexpr int kContentsSizedLimit = 100;
+// Up to this many funds every row and column is sized to its contents; measuring asks the model for every
+// cell several times, which took half a second for 100 funds.
+constexpr int kContentsSizedLimit = 20;
 
 QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* parent)
 {
