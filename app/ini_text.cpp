@@ -4,6 +4,7 @@
 #include "collect/gbk_text.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace corvelle::app {
@@ -132,7 +133,123 @@ std::string withoutQuotes(std::string_view value)
     return std::string(value);
 }
 
+// The first section of that name: its line, its last entry, and the first entry of each key, by the key
+// with ASCII letters lowered (equalIgnoringAsciiCase matches exactly the names that lower alike).
+struct SectionPlace {
+    std::optional<std::size_t> sectionLine;
+    std::size_t lastEntryLine = 0;
+    std::unordered_map<std::string, ParsedLine> entries;
+};
+
+SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, std::string_view section)
+{
+    SectionPlace place;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ParsedLine parsed = parseLine(text, lines[i]);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            if (place.sectionLine)
+                break;
+            if (collect::equalIgnoringAsciiCase(parsed.name, section)) {
+                place.sectionLine = i;
+                place.lastEntryLine = i;
+            }
+        } else if (parsed.kind == ParsedLine::Kind::Entry && place.sectionLine) {
+            place.lastEntryLine = i;
+            place.entries.try_emplace(collect::asciiLowered(parsed.name), parsed);
+        }
+    }
+    return place;
+}
+
 }  // namespace
+
+std::map<std::string, std::string> findIniValues(std::string_view text, std::string_view section,
+                                                 const std::vector<std::string>& keys)
+{
+    const SectionPlace place = findSection(text, splitLines(text), section);
+    std::map<std::string, std::string> found;
+    for (const std::string& key : keys) {
+        const auto entry = place.entries.find(collect::asciiLowered(key));
+        if (entry != place.entries.end())
+            found.emplace(key, withoutQuotes(text.substr(entry->second.valueBegin,
+                                                         entry->second.valueEnd - entry->second.valueBegin)));
+    }
+    return found;
+}
+
+std::string withIniValues(std::string_view text, std::string_view section,
+                          const std::vector<std::pair<std::string, std::string>>& values)
+{
+    const std::vector<Line> lines = splitLines(text);
+    const SectionPlace place = findSection(text, lines, section);
+    const std::string_view lineBreak = lineBreakOf(text);
+
+    // What each pair does, decided in order: a key the section has gets its value replaced (the last
+    // pair wins), a key it lacks is added once, under the spelling of its first pair.
+    struct Replacement {
+        std::size_t valueEnd;
+        std::string_view value;
+    };
+    std::map<std::size_t, Replacement> replaced;  // by where the old value begins in text
+    std::vector<std::pair<std::string, std::string_view>> added;
+    std::unordered_map<std::string, std::size_t> addedIndex;
+    for (const auto& [key, value] : values) {
+        const std::string folded = collect::asciiLowered(key);
+        if (const auto entry = place.entries.find(folded); entry != place.entries.end()) {
+            replaced[entry->second.valueBegin] = {entry->second.valueEnd, value};
+        } else if (const auto earlier = addedIndex.find(folded); earlier != addedIndex.end()) {
+            added[earlier->second].second = value;
+        } else {
+            addedIndex.emplace(folded, added.size());
+            added.emplace_back(key, value);
+        }
+    }
+
+    std::string entries;
+    for (const auto& [key, value] : added)
+        entries.append(key).append("=").append(value).append(lineBreak);
+    // Where the new entries go: behind the section's last entry, or in a new section at the end.
+    std::size_t insertAt = text.size();
+    std::string insertion;
+    if (!added.empty()) {
+        if (place.sectionLine) {
+            insertAt = lines[place.lastEntryLine].end;
+            // The last line of a text without a final LF (a lone CR does not end a line either).
+            if (insertAt == 0 || text[insertAt - 1] != '\n')
+                insertion.append(lineBreak);
+        } else {
+            if (!text.empty() && text.back() != '\n')
+                insertion.append(lineBreak);
+            insertion.append("[").append(section).append("]").append(lineBreak);
+        }
+        insertion.append(entries);
+    }
+
+    std::string result;
+    result.reserve(text.size() + insertion.size());
+    std::size_t copied = 0;
+    auto copyUpTo = [&](std::size_t end) {
+        result.append(text.substr(copied, end - copied));
+        copied = end;
+    };
+    bool inserted = insertion.empty();
+    for (const auto& [valueBegin, replacement] : replaced) {
+        if (!inserted && insertAt <= valueBegin) {
+            copyUpTo(insertAt);
+            result.append(insertion);
+            inserted = true;
+        }
+        copyUpTo(valueBegin);
+        result.append(replacement.value);
+        copied = replacement.valueEnd;
+    }
+    if (!inserted) {
+        copyUpTo(insertAt);
+        result.append(insertion);
+    }
+    copyUpTo(text.size());
+    return result;
+}
 
 std::optional<std::string> findIniValue(std::string_view text, std::string_view section, std::string_view key)
 {

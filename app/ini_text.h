@@ -1,9 +1,12 @@
 // INI text in GBK: reading a key's value and setting it while every other byte of the text stays.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvelle::app {
 
@@ -22,5 +25,15 @@ namespace corvelle::app {
 // the way the text's lines do (CR LF for a text without any).
 [[nodiscard]] std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
                                        std::string_view value);
+
+// The values of those keys that section has, each as findIniValue gives it, found in one pass over the
+// text whatever the number of keys.
+[[nodiscard]] std::map<std::string, std::string>
+findIniValues(std::string_view text, std::string_view section, const std::vector<std::string>& keys);
+
+// text with each (key, value) pair set in section in turn, in one pass: the same text as withIniValue
+// called for one pair after another gives, for values without surrounding blanks.
+[[nodiscard]] std::string withIniValues(std::string_view text, std::string_view section,
+                                        const std::vector<std::pair<std::string, std::string>>& values);
 
 }  // namespace corvelle::app

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace corvelle::app {
@@ -154,23 +155,17 @@ bool isPlainSettingKey(std::string_view code)
 std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
                                                       const std::vector<std::string>& codes)
 {
-    std::map<std::string, std::string> found;
-    for (const std::string& code : codes) {
-        if (!isPlainSettingKey(code))
-            continue;
-        if (std::optional<std::string> value = findIniValue(text, holdingAmountSection(), code))
-            found.emplace(code, std::move(*value));
-    }
-    return found;
+    // One pass over the text for all codes: a long file read once per fund took seconds.
+    std::vector<std::string> plain;
+    std::copy_if(codes.begin(), codes.end(), std::back_inserter(plain), isPlainSettingKey);
+    return findIniValues(text, holdingAmountSection(), plain);
 }
 
 std::string withHoldingAmounts(std::string_view text, const std::vector<HoldingAmountSetting>& values)
 {
-    std::string updated(text);
-    for (const HoldingAmountSetting& setting : values)
-        if (isSavableHoldingAmount(setting))
-            updated = withIniValue(updated, holdingAmountSection(), setting.first, setting.second);
-    return updated;
+    std::vector<HoldingAmountSetting> savable;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(savable), isSavableHoldingAmount);
+    return withIniValues(text, holdingAmountSection(), savable);
 }
 
 std::map<std::string, std::string> readHoldingAmountTexts(const std::string& path,

@@ -7,7 +7,9 @@
 #include "collect/web_address.h"
 #include "view/cell_texts.h"
 #include "view/column_sort.h"
+#include "view/descending_order.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -43,28 +45,78 @@ bool AnalysisSession::startAnalysis(const std::string& codeBoxText)
     return true;
 }
 
+namespace {
+
+view::SortColumn columnOf(SortKey key)
+{
+    switch (key) {
+    case SortKey::RepeatCount:
+        return view::SortColumn::RepeatCount;
+    case SortKey::Price:
+        return view::SortColumn::Price;
+    case SortKey::Ratio:
+        break;
+    }
+    return view::SortColumn::Ratio;
+}
+
+}  // namespace
+
 bool AnalysisSession::sortAndShow(SortKey key)
 {
+    const view::SortColumn column = columnOf(key);
+    std::vector<double> keys;
+    std::uint64_t request = 0;
+    std::uint64_t version = 0;
     {
         const std::lock_guard lock(m_tableMutex);
         if (m_running.load() || m_abort.load())
             return false;
-        const int last = static_cast<int>(m_table.size());
-        switch (key) {
-        case SortKey::RepeatCount:
-            view::sortByRepeatCount(m_table, 1, last, m_sortRandom);
-            break;
-        case SortKey::Price:
-            view::sortByPrice(m_table, 1, last, m_sortRandom);
-            break;
-        case SortKey::Ratio:
-            view::sortByRatio(m_table, 1, last, m_sortRandom);
-            break;
+        if (m_table.size() <= kUiThreadSortLimit) {
+            (void)view::sortWholeTable(m_table, column, m_sortRandom, nullptr);
+            ++m_tableVersion;
+        } else {
+            // Only the keys are read here; the worker orders them without the lock, so neither this
+            // thread nor a reader of the table waits for the sort.
+            keys.reserve(m_table.size());
+            for (const HoldingRecord& record : m_table)
+                keys.push_back(view::sortKeyOf(record, column));
+            request = ++m_sortRequest;
+            version = m_tableVersion;
         }
     }
-    // A refill that cannot start leaves the list in the previous order, as a failed thread start should.
-    (void)startWorker([this] { refillResultsList(); });
+    if (request == 0) {
+        // A refill that cannot start leaves the list in the previous order, as a failed thread start
+        // should.
+        (void)startWorker([this] { refillResultsList(); });
+        return true;
+    }
+    (void)startWorker(
+        [this, keys = std::move(keys), request, version] { sortInBackground(keys, request, version); });
     return true;
+}
+
+void AnalysisSession::sortInBackground(const std::vector<double>& keys, std::uint64_t request,
+                                       std::uint64_t version)
+{
+    const std::optional<std::vector<std::size_t>> order = view::descendingOrder(keys, &m_abort);
+    if (!order)
+        return;
+    std::uint64_t generation = 0;
+    std::vector<ShownRow> rows;
+    {
+        const std::lock_guard lock(m_tableMutex);
+        // A later press supersedes this one; a run that started or replaced the table since makes the
+        // order meaningless.
+        if (request != m_sortRequest || version != m_tableVersion || m_running.load() || m_abort.load())
+            return;
+        view::applyOrder(m_table, 0, *order);
+        ++m_tableVersion;
+        generation = nextGenerationLocked();
+        if (!cellSnapshotOf(m_table, rows, &m_abort))
+            return;
+    }
+    postRows(generation, std::move(rows));
 }
 
 void AnalysisSession::refillResultsList()
@@ -76,7 +128,9 @@ void AnalysisSession::refillResultsList()
         if (m_running.load() || m_abort.load())
             return;
         generation = nextGenerationLocked();
-        rows = cellSnapshotLocked();
+        // A long table's texts take a while; closing the window does not wait for them.
+        if (!cellSnapshotOf(m_table, rows, &m_abort))
+            return;
     }
     postRows(generation, std::move(rows));
 }
@@ -177,26 +231,34 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         m_running.store(false);
         return;
     }
-    // The scraper goes with this function, so what it learnt of each fund is kept now, with the table
-    // it made.
-    std::string summary = runSummary(scraper.funds());
-    {
+    // The merge, the sort and the cell texts are made on this run's own copy, without the lock: readers of
+    // the table and closing the window never wait for them, and each of them gives up when the window
+    // closes. The scraper goes with this function, so what it learnt of each fund is kept now.
+    RecordList table;
+    std::vector<FundInfo> funds = scraper.funds();
+    std::vector<ShownRow> rows;
+    const bool done = scraper.mergeInto(table, &m_abort) &&
+                      view::sortWholeTable(table, view::SortColumn::RepeatCount, m_sortRandom, &m_abort) &&
+                      cellSnapshotOf(table, rows, &m_abort);
+    if (!done) {
         const std::lock_guard lock(m_tableMutex);
-        scraper.mergeInto(m_table);
-        m_lastRunFunds = scraper.funds();
+        m_running.store(false);
+        return;
     }
     postProgress({});
-    postProgressToolTip(std::move(summary));
+    postProgressToolTip(runSummary(funds));
     std::uint64_t generation = 0;
-    std::vector<ShownRow> rows;
     {
         const std::lock_guard lock(m_tableMutex);
-        view::sortByRepeatCount(m_table, 1, static_cast<int>(m_table.size()), m_sortRandom);
+        m_table.swap(table);
+        m_lastRunFunds.swap(funds);
+        ++m_tableVersion;
         generation = nextGenerationLocked();
-        rows = cellSnapshotLocked();
         // From here on sorts and refills are taken again; any of them supersedes this refill.
         m_running.store(false);
     }
+    // The previous table is freed here, after the lock.
+    table.clear();
     postRows(generation, std::move(rows));
 }
 
@@ -207,13 +269,17 @@ std::uint64_t AnalysisSession::nextGenerationLocked()
     return generation;
 }
 
-std::vector<AnalysisSession::ShownRow> AnalysisSession::cellSnapshotLocked() const
+bool AnalysisSession::cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,
+                                     const std::atomic<bool>* stop)
 {
-    std::vector<ShownRow> rows;
-    rows.reserve(m_table.size());
-    for (const HoldingRecord& record : m_table)
-        rows.push_back({view::cellTexts(record), rowToolTipText(record)});
-    return rows;
+    rows.clear();
+    rows.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (stop != nullptr && (i % kStopCheckInterval) == 0 && stop->load())
+            return false;
+        rows.push_back({view::cellTexts(table[i]), rowToolTipText(table[i])});
+    }
+    return true;
 }
 
 void AnalysisSession::postRows(std::uint64_t generation, std::vector<ShownRow> rows)

@@ -44,7 +44,11 @@ public:
 
     // UI thread, on a press of a sort label: sorts the table descending by key and starts a refill on a
     // worker. Refused (false) while a run is active: the list stays empty until the run's own refill.
+    // A table of more than kUiThreadSortLimit records is sorted on the worker too, and only the latest
+    // press is applied and shown; one that finds a run started or the table replaced when done is dropped.
     bool sortAndShow(SortKey key);
+
+    static constexpr std::size_t kUiThreadSortLimit = 2000;
 
     // Any thread: snapshots the table's cell texts under the lock and posts the rows to the display in
     // order. A newer refill supersedes an older one still being shown. Does nothing while a run is
@@ -106,7 +110,15 @@ private:
         CellRow cells;
         std::string toolTip;
     };
-    [[nodiscard]] std::vector<ShownRow> cellSnapshotLocked() const;
+    // The rows of table (the caller holds m_tableMutex when it is m_table); false when stop was found true
+    // on the way.
+    static bool cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,
+                               const std::atomic<bool>* stop);
+    // A press's sort of a long table: orders keys (read from the table at version) without the lock,
+    // then applies the order and refills, unless a newer press or a change of the table came between.
+    void sortInBackground(const std::vector<double>& keys, std::uint64_t request, std::uint64_t version);
+    // How many rows a snapshot makes between two looks at the stop flag.
+    static constexpr std::size_t kStopCheckInterval = 4096;
     void postRows(std::uint64_t generation, std::vector<ShownRow> rows);
     void postProgress(std::string text);
     void postProgressToolTip(std::string text);
@@ -124,6 +136,8 @@ private:
     RecordList m_table;                    // guarded by m_tableMutex
     std::vector<FundInfo> m_lastRunFunds;  // guarded by m_tableMutex; the run that made m_table
     std::uint64_t m_refillGeneration = 0;  // guarded by m_tableMutex; taken with each snapshot
+    std::uint64_t m_tableVersion = 0;      // guarded by m_tableMutex; counts replacements and reorders
+    std::uint64_t m_sortRequest = 0;       // guarded by m_tableMutex; the latest press sorted on a worker
     std::atomic<bool> m_running{false};    // changed only under m_tableMutex
     RandomSource m_sortRandom;             // drawn from by the sorts, which run under m_tableMutex
 

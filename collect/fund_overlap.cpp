@@ -7,11 +7,7 @@
 
 namespace corvelle::collect {
 
-namespace {
-
-// A fund's percentage per stock name; a name listed in several rows (two share classes, say) counts once
-// with the sum of its rows.
-std::map<std::string, double> percentagesByName(const std::vector<FundHolding>& holdings)
+StockPercentages percentagesByName(const std::vector<FundHolding>& holdings)
 {
     std::map<std::string, double> byName;
     for (const FundHolding& holding : holdings)
@@ -19,7 +15,7 @@ std::map<std::string, double> percentagesByName(const std::vector<FundHolding>& 
     return byName;
 }
 
-double overlapOf(const std::map<std::string, double>& first, const std::map<std::string, double>& second)
+double overlapOf(const StockPercentages& first, const StockPercentages& second)
 {
     double sum = 0.0;
     for (const auto& [name, percentage] : first) {
@@ -29,8 +25,6 @@ double overlapOf(const std::map<std::string, double>& first, const std::map<std:
     }
     return sum;
 }
-
-}  // namespace
 
 bool FundOverlap::anyDateDiffers() const
 {
@@ -69,7 +63,7 @@ FundOverlap fundOverlap(const std::vector<FundInfo>& funds)
 {
     FundOverlap overlap;
     overlap.commonDate = mostCommonDate(funds);
-    std::vector<std::map<std::string, double>> percentages;
+    std::vector<StockPercentages> percentages;
     for (const FundInfo& fund : funds) {
         if (fund.outcome != FundOutcome::HoldingsRead)
             continue;

@@ -4,6 +4,7 @@
 #include "collect/fund_scraper.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,14 @@ struct FundOverlap {
     // True when at least one fund's as-of date is not the common one.
     [[nodiscard]] bool anyDateDiffers() const;
 };
+
+// A fund's percentage per stock name; a name listed in several rows (two share classes, say) counts once
+// with the sum of its rows.
+using StockPercentages = std::map<std::string, double>;
+[[nodiscard]] StockPercentages percentagesByName(const std::vector<FundHolding>& holdings);
+// For each stock name both hold, the smaller of the two percentages, summed in double precision in the
+// order of the names.
+[[nodiscard]] double overlapOf(const StockPercentages& first, const StockPercentages& second);
 
 // The overlap of two funds' holdings: for each stock name both hold, the smaller of the two percentages,
 // summed in double precision. A stock a fund lists in several rows counts with the sum of those rows.

@@ -523,9 +523,9 @@ Quote FundScraper::fetchQuote(const std::string& link)
     return quote;
 }
 
-void FundScraper::mergeInto(RecordList& table)
+bool FundScraper::mergeInto(RecordList& table, const std::atomic<bool>* stop)
 {
-    mergeHoldings(m_holdings, table);
+    return mergeHoldings(m_holdings, table, stop);
 }
 
 std::string FundScraper::fetch(const std::string& url) const

@@ -5,6 +5,7 @@
 #include "collect/holding_record.h"
 #include "collect/service_addresses.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,8 +91,9 @@ public:
     Quote fetchQuote(const std::string& link);
     // The price part of fetchQuote.
     float fetchPrice(const std::string& link) { return fetchQuote(link).price; }
-    // Folds holdings by name and replaces table with the result.
-    void mergeInto(RecordList& table);
+    // Folds holdings by name and replaces table with the result; false, table unchanged, when stop turned
+    // true on the way.
+    bool mergeInto(RecordList& table, const std::atomic<bool>* stop = nullptr);
 
     // The holdings section cut from the last fetched page (not the whole page); empty before the first
     // fetch and after a page without one.

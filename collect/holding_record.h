@@ -1,6 +1,7 @@
 // The one record type (a stock held by a fund, or after the merge by several) and the merge by name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ using RecordList = std::vector<HoldingRecord>;
 
 // Folds holdings in place by name (first occurrence keeps code, link and price; ratios summed in double
 // precision and rounded to float; counts added; the folded records' sources appended in order; the first
-// non-empty industry kept), drops emptied records, then replaces table with a copy.
-void mergeHoldings(RecordList& holdings, RecordList& table);
+// non-empty industry kept), drops emptied records, then replaces table with a copy. Linear in the number of
+// records. When stop is found true on the way, returns false and leaves table as it was (holdings may then
+// be part-folded).
+bool mergeHoldings(RecordList& holdings, RecordList& table, const std::atomic<bool>* stop = nullptr);
 
 // The record's contributing funds, one line per source ("481010 9.87%", the ratio as the list writes
 // floats), joined with "\n"; empty when the record has no sources.

@@ -1,11 +1,15 @@
-// One quicksort over three keys: a random pivot and a single-scan partition, descending.
+// The column sorts over three keys, descending: a quicksort with a random pivot and a single-scan partition
+// for short ranges, a stable merge sort for long ones.
 #include "view/column_sort.h"
 
 #include "collect/random_source.h"
+#include "view/descending_order.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace corvelle::view {
 
@@ -49,8 +53,6 @@ int partition(RecordList& table, int first, int last, KeyOf keyOf, collect::Rand
 template <typename KeyOf>
 void quickSortDescending(RecordList& table, int first, int last, KeyOf keyOf, collect::RandomSource& random)
 {
-    first = std::max(first, 1);
-    last = std::min(last, static_cast<int>(table.size()));
     while (first < last) {
         const int pivot = partition(table, first, last, keyOf, random);
         if (pivot - first < last - pivot) {
@@ -63,24 +65,86 @@ void quickSortDescending(RecordList& table, int first, int last, KeyOf keyOf, co
     }
 }
 
+// Equal keys, the rule for repeat counts, cost the quicksort n^2 / 2 comparisons: past a few hundred
+// records the merge sort takes over.
+template <typename KeyOf>
+bool sortDescending(RecordList& table, int first, int last, KeyOf keyOf, collect::RandomSource& random,
+                    const std::atomic<bool>* stop)
+{
+    first = std::max(first, 1);
+    last = std::min(last, static_cast<int>(table.size()));
+    if (last - first + 1 <= kQuadraticSortLimit) {
+        quickSortDescending(table, first, last, keyOf, random);
+        return true;
+    }
+    const auto begin = static_cast<std::size_t>(first - 1);
+    std::vector<double> keys;
+    keys.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int position = first; position <= last; ++position)
+        keys.push_back(static_cast<double>(keyOf(at(table, position))));
+    const std::optional<std::vector<std::size_t>> order = descendingOrder(keys, stop);
+    if (!order)
+        return false;
+    applyOrder(table, begin, *order);
+    return true;
+}
+
+auto repeatCountOf(const HoldingRecord& r)
+{
+    return r.repeatCount;
+}
+auto priceOf(const HoldingRecord& r)
+{
+    return r.price;
+}
+auto ratioOf(const HoldingRecord& r)
+{
+    return r.ratio;
+}
+
 }  // namespace
 
 void sortByRepeatCount(RecordList& table, int first, int last, collect::RandomSource& random)
 {
-    quickSortDescending(
-        table, first, last, [](const HoldingRecord& r) { return r.repeatCount; }, random);
+    (void)sortDescending(table, first, last, repeatCountOf, random, nullptr);
 }
 
 void sortByPrice(RecordList& table, int first, int last, collect::RandomSource& random)
 {
-    quickSortDescending(
-        table, first, last, [](const HoldingRecord& r) { return r.price; }, random);
+    (void)sortDescending(table, first, last, priceOf, random, nullptr);
 }
 
 void sortByRatio(RecordList& table, int first, int last, collect::RandomSource& random)
 {
-    quickSortDescending(
-        table, first, last, [](const HoldingRecord& r) { return r.ratio; }, random);
+    (void)sortDescending(table, first, last, ratioOf, random, nullptr);
+}
+
+double sortKeyOf(const HoldingRecord& record, SortColumn column)
+{
+    switch (column) {
+    case SortColumn::RepeatCount:
+        return repeatCountOf(record);
+    case SortColumn::Price:
+        return priceOf(record);
+    case SortColumn::Ratio:
+        break;
+    }
+    return ratioOf(record);
+}
+
+bool sortWholeTable(RecordList& table, SortColumn column, collect::RandomSource& random,
+                    const std::atomic<bool>* stop)
+{
+    const int last = static_cast<int>(table.size());
+    switch (column) {
+    case SortColumn::RepeatCount:
+        return sortDescending(table, 1, last, repeatCountOf, random, stop);
+    case SortColumn::Price:
+        return sortDescending(table, 1, last, priceOf, random, stop);
+    case SortColumn::Ratio:
+        break;
+    }
+    return sortDescending(table, 1, last, ratioOf, random, stop);
 }
 
 }  // namespace corvelle::view

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -62,6 +63,24 @@ std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
             texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
     }
     return texts;
+}
+
+// A model's display texts, row by row.
+std::vector<std::vector<QString>> modelTexts(const QTableView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    std::vector<std::vector<QString>> texts;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        texts.emplace_back();
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts.back().push_back(model->index(row, column).data().toString());
+    }
+    return texts;
+}
+
+QVariant cellData(const QTableView* view, int row, int column, int role)
+{
+    return view->model()->index(row, column).data(role);
 }
 
 // The widgets of a kind under the window by objectName that are still shown (a closed one may wait
@@ -265,15 +284,15 @@ TEST_F(ResultsMenuTest, EntriesOfTheSelectedRow)
     const auto windows = shown<FundOverlapWindow>(window, "窗口_基金重合度");
     ASSERT_EQ(windows.size(), 1U);
     EXPECT_EQ(windows.front()->windowTitle(), q("基金重合度"));
-    const auto* matrix = windows.front()->findChild<QTableWidget*>(q("表格_基金重合度"));
+    const auto* matrix = windows.front()->findChild<QTableView*>(q("表格_基金重合度"));
     ASSERT_NE(matrix, nullptr);
-    EXPECT_EQ(tableTexts(matrix), (std::vector<std::vector<QString>>{
+    EXPECT_EQ(modelTexts(matrix), (std::vector<std::vector<QString>>{
                                       {q("12.75"), q("4.00"), q("4.25")},
                                       {q("4.00"), q("6.50"), q("3.25")},
                                       {q("4.25"), q("3.25"), q("4.75")},
                                   }));
-    EXPECT_EQ(matrix->verticalHeaderItem(0)->text(), q("481010 基金\n2024-03-31"));
-    EXPECT_EQ(matrix->horizontalHeaderItem(2)->text(), q("abcdef"));
+    EXPECT_EQ(matrix->model()->headerData(0, Qt::Vertical).toString(), q("481010 基金\n2024-03-31"));
+    EXPECT_EQ(matrix->model()->headerData(2, Qt::Horizontal).toString(), q("abcdef"));
     EXPECT_FALSE(windows.front()->findChild<QLabel*>(q("标签_截止日期提示"))->isVisible())
         << "all three have the same as-of date";
 
@@ -341,28 +360,28 @@ TEST(FundOverlapWindow, MarksTheFundsOfAnotherDateAndShadesByValue)
          {{gbk("五粮液"), 1.75F}, {"Apple", 5.0F}, {"Microsoft", 4.5F}}},
     };
     QWidget owner;
-    auto* overlapWindow = new FundOverlapWindow(collect::fundOverlap(funds), &owner);
+    auto* overlapWindow = new FundOverlapWindow(collect::OverlapMatrix(funds), &owner);
     overlapWindow->show();
-    const auto* matrix = overlapWindow->findChild<QTableWidget*>(q("表格_基金重合度"));
+    const auto* matrix = overlapWindow->findChild<QTableView*>(q("表格_基金重合度"));
     ASSERT_NE(matrix, nullptr);
-    EXPECT_EQ(tableTexts(matrix), (std::vector<std::vector<QString>>{
+    EXPECT_EQ(modelTexts(matrix), (std::vector<std::vector<QString>>{
                                       {q("19.75"), q("13.00"), q("0.00")},
                                       {q("13.00"), q("18.50"), q("1.75")},
                                       {q("0.00"), q("1.75"), q("11.25")},
                                   }));
-    EXPECT_EQ(matrix->verticalHeaderItem(0)->text(), q("481010 工银中小盘\n2026-09-30"));
-    EXPECT_EQ(matrix->verticalHeaderItem(2)->text(), q("※ 050025 博时标普\n2026-06-30"));
+    EXPECT_EQ(matrix->model()->headerData(0, Qt::Vertical).toString(), q("481010 工银中小盘\n2026-09-30"));
+    EXPECT_EQ(matrix->model()->headerData(2, Qt::Vertical).toString(), q("※ 050025 博时标普\n2026-06-30"));
 
     // The largest total is the darkest cell, with white text; nothing in common is the lightest. Between
     // them the shade goes by the share of the largest: 13 / 19.75 of the way from the lightest
     // (242, 247, 252) to the darkest (8, 48, 107), rounded, is (88, 116, 157).
-    EXPECT_EQ(matrix->item(0, 0)->background().color(), QColor(8, 48, 107));
-    EXPECT_EQ(matrix->item(0, 0)->foreground().color(), QColor(Qt::white));
-    EXPECT_TRUE(matrix->item(0, 0)->font().bold()) << "the diagonal stands out";
-    EXPECT_EQ(matrix->item(0, 2)->background().color(), QColor(242, 247, 252));
-    EXPECT_EQ(matrix->item(0, 2)->foreground().color(), QColor(Qt::black));
-    EXPECT_EQ(matrix->item(0, 1)->background().color(), QColor(88, 116, 157));
-    EXPECT_EQ(matrix->item(0, 1)->foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(cellData(matrix, 0, 0, Qt::BackgroundRole).value<QBrush>().color(), QColor(8, 48, 107));
+    EXPECT_EQ(cellData(matrix, 0, 0, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    EXPECT_TRUE(cellData(matrix, 0, 0, Qt::FontRole).value<QFont>().bold()) << "the diagonal stands out";
+    EXPECT_EQ(cellData(matrix, 0, 2, Qt::BackgroundRole).value<QBrush>().color(), QColor(242, 247, 252));
+    EXPECT_EQ(cellData(matrix, 0, 2, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    EXPECT_EQ(cellData(matrix, 0, 1, Qt::BackgroundRole).value<QBrush>().color(), QColor(88, 116, 157));
+    EXPECT_EQ(cellData(matrix, 0, 1, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
 
     const auto* warning = overlapWindow->findChild<QLabel*>(q("标签_截止日期提示"));
     ASSERT_NE(warning, nullptr);

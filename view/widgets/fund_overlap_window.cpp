@@ -4,6 +4,7 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/windowing.h"
 #include "view/overlap_texts.h"
+#include "view/widgets/overlap_model.h"
 #include "view/widgets/table_sizing.h"
 
 #include <QGuiApplication>
@@ -11,12 +12,13 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace corvelle::view {
 
@@ -27,6 +29,9 @@ constexpr int kMinColumnWidth = 72;
 constexpr int kMinTextWidth = 360;
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
+// Up to this many funds every row and column is sized to its contents; measuring asks the model for every
+// cell several times, which took half a second for 100 funds.
+constexpr int kContentsSizedLimit = 20;
 
 QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* parent)
 {
@@ -41,7 +46,7 @@ QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* paren
 
 }  // namespace
 
-FundOverlapWindow::FundOverlapWindow(const collect::FundOverlap& overlap, QWidget* parent)
+FundOverlapWindow::FundOverlapWindow(collect::OverlapMatrix matrix, QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QString::fromUtf8("窗口_基金重合度"));
@@ -53,40 +58,34 @@ FundOverlapWindow::FundOverlapWindow(const collect::FundOverlap& overlap, QWidge
     explanation->setText(QString::fromUtf8("两只基金前十大持仓的重合度（%）：两者都持有的股票，"
                                            "各取较小的持仓比例相加。对角线为该基金前十大持仓合计。"));
 
-    const int n = static_cast<int>(overlap.size());
-    auto* table = new QTableWidget(n, n, this);
+    const int n = static_cast<int>(matrix.size());
+    QFont bold = font();
+    bold.setBold(true);
+    auto* table = new QTableView(this);
     table->setObjectName(QString::fromUtf8("表格_基金重合度"));
+    auto* model = new OverlapModel(std::move(matrix), bold, table);
+    table->setModel(model);
+    const collect::FundOverlap& overlap = model->matrix().header();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setWordWrap(false);
-    const double largest = largestOverlap(overlap);
-    for (int row = 0; row < n; ++row) {
-        const collect::OverlapFund& fund = overlap.funds[static_cast<std::size_t>(row)];
-        auto* rowHeader = new QTableWidgetItem(app::toQString(overlapRowHeader(fund)));
-        rowHeader->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        table->setVerticalHeaderItem(row, rowHeader);
-        table->setHorizontalHeaderItem(row, new QTableWidgetItem(app::toQString(fund.code)));
-        for (int column = 0; column < n; ++column) {
-            const double value = overlap.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
-            const double shade = overlapShade(value, largest);
-            auto* cell = new QTableWidgetItem(app::toQString(overlapText(value)));
-            cell->setFlags(Qt::ItemIsEnabled);
-            cell->setTextAlignment(Qt::AlignCenter);
-            cell->setBackground(app::colourFromBgr(overlapCellColour(shade)));
-            cell->setForeground(app::colourFromBgr(overlapTextColour(shade)));
-            if (row == column) {
-                QFont bold = font();
-                bold.setBold(true);
-                cell->setFont(bold);
-            }
-            table->setItem(row, column, cell);
-        }
+    if (n <= kContentsSizedLimit) {
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+        for (int column = 0; column < n; ++column)
+            table->setColumnWidth(column, std::max(table->columnWidth(column), kMinColumnWidth));
+    } else {
+        // Measuring every section would visit every cell: all sections take the size of the first.
+        table->resizeColumnToContents(0);
+        table->resizeRowToContents(0);
+        table->horizontalHeader()->setDefaultSectionSize(std::max(table->columnWidth(0), kMinColumnWidth));
+        table->verticalHeader()->setDefaultSectionSize(table->rowHeight(0));
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->horizontalHeader()->resizeSections(QHeaderView::Fixed);
+        table->verticalHeader()->resizeSections(QHeaderView::Fixed);
     }
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->resizeColumnsToContents();
-    table->resizeRowsToContents();
-    for (int column = 0; column < n; ++column)
-        table->setColumnWidth(column, std::max(table->columnWidth(column), kMinColumnWidth));
 
     auto* legend = textLabel("标签_截止日期说明", overlapMarkLegend(overlap), this);
     auto* warning = textLabel("标签_截止日期提示", overlapDateWarning(overlap), this);
@@ -102,7 +101,7 @@ FundOverlapWindow::FundOverlapWindow(const collect::FundOverlap& overlap, QWidge
 
     // All of the matrix when it fits on the screen, else as much as fits, with scroll bars for the rest.
     // The table's whole size without scroll bars, so the window can show all of it when the screen allows.
-    const QSize full = tableSizeFor(table, table->rowCount(), ScrollBarRoom::None);
+    const QSize full = tableSizeFor(table, n, ScrollBarRoom::None);
     QSize available(kFallbackScreenWidth, kFallbackScreenHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         available = screen->availableSize();

@@ -1,7 +1,7 @@
 // The 基金重合度 window: how much the top-ten holdings of the last run's funds overlap, pair by pair.
 #pragma once
 
-#include "collect/fund_overlap.h"
+#include "collect/overlap_matrix.h"
 
 #include <QWidget>
 
@@ -17,7 +17,9 @@ class FundOverlapWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FundOverlapWindow(const collect::FundOverlap& overlap, QWidget* parent = nullptr);
+    // The cells are made as they come into view (OverlapModel), so the window opens at once for any number
+    // of funds.
+    explicit FundOverlapWindow(collect::OverlapMatrix matrix, QWidget* parent = nullptr);
 };
 
 }  // namespace corvelle::view

@@ -5,6 +5,7 @@
 #include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
 #include "collect/holding_record.h"
+#include "collect/overlap_matrix.h"
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
@@ -109,13 +110,13 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
 
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session)
 {
-    const collect::FundOverlap overlap = collect::fundOverlap(session.lastRunFunds());
+    collect::OverlapMatrix overlap(session.lastRunFunds());
     if (overlap.size() == 0)
         return;
     // One such window at a time, showing the latest run.
     for (FundOverlapWindow* open : window.findChildren<FundOverlapWindow*>(Qt::FindDirectChildrenOnly))
         open->close();
-    auto* overlapWindow = new FundOverlapWindow(overlap, &window);
+    auto* overlapWindow = new FundOverlapWindow(std::move(overlap), &window);
     overlapWindow->setAttribute(Qt::WA_DeleteOnClose);
     overlapWindow->show();
     overlapWindow->raise();

@@ -3,7 +3,7 @@
 
 #include <QSize>
 
-class QTableWidget;
+class QTableView;
 
 namespace corvelle::view {
 
@@ -12,6 +12,6 @@ enum class ScrollBarRoom { None, Vertical };
 
 // Frame, row header (when not hidden), every column, the column header and the first rows rows: rows the
 // table has at their own height, rows beyond its row count at the default row height.
-[[nodiscard]] QSize tableSizeFor(const QTableWidget* table, int rows, ScrollBarRoom room);
+[[nodiscard]] QSize tableSizeFor(const QTableView* table, int rows, ScrollBarRoom room);
 
 }  // namespace corvelle::view
