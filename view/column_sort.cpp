@@ -79,7 +79,7 @@ bool sortDescending(RecordList& table, int first, int last, KeyOf keyOf, collect
     }
     const auto begin = static_cast<std::size_t>(first - 1);
     std::vector<double> keys;
-    keys.reserve(static_cast<std::size_t>(last - first + 1));
+    keys.reserve(static_cast<std::size_t>(last - first) + 1);
     for (int position = first; position <= last; ++position)
         keys.push_back(static_cast<double>(keyOf(at(table, position))));
     const std::optional<std::vector<std::size_t>> order = descendingOrder(keys, stop);

@@ -11,8 +11,8 @@
 
 namespace corvelle::view {
 
-OverlapModel::OverlapModel(collect::OverlapMatrix matrix, QFont diagonalFont, QObject* parent)
-    : QAbstractTableModel(parent), m_matrix(std::move(matrix)), m_diagonalFont(std::move(diagonalFont))
+OverlapModel::OverlapModel(collect::OverlapMatrix matrix, const QFont& diagonalFont, QObject* parent)
+    : QAbstractTableModel(parent), m_matrix(std::move(matrix)), m_diagonalFont(diagonalFont)
 {
 }
 

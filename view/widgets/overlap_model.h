@@ -14,7 +14,7 @@ class OverlapModel final : public QAbstractTableModel {
 
 public:
     // diagonalFont: the font of the diagonal cells (each fund's own total).
-    OverlapModel(collect::OverlapMatrix matrix, QFont diagonalFont, QObject* parent = nullptr);
+    OverlapModel(collect::OverlapMatrix matrix, const QFont& diagonalFont, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
