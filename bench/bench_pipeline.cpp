@@ -1,9 +1,9 @@
 // Converting and parsing one real-size fund page (about 500 KB of UTF-8) beside the bare iconv floor, and
 // quote requests per second against the sample site with no latency. After the benchmarks it measures the
 // floor and the three pipeline steps side by side, round by round, and prints their ratio with its spread.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Reading the code box and walking its codes through the scraper.
 #include "collect/analysis_run.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 
 #include <cstddef>
 #include <string_view>

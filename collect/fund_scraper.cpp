@@ -2,11 +2,11 @@
 // facts (name, as-of date, outcome), merges the rows.
 #include "collect/fund_scraper.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
 #include "collect/web_address.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // that lists the funds behind a merged record.
 #include "collect/holding_record.h"
 
-#include "collect/charset.h"
-#include "collect/number_text.h"
+#include "text/charset.h"
+#include "text/number_text.h"
 #include "view/cell_texts.h"
 
 #include <cstddef>

@@ -2,11 +2,11 @@
 // program: read as UTF-8, returned as GBK.
 #include "collect/http_client.h"
 
-#include "collect/charset.h"
 #include "collect/curl_global.h"
 #include "collect/curl_share.h"
 #include "collect/web_address.h"
 #include "platform/sockets.h"
+#include "text/charset.h"
 
 #include <curl/curl.h>
 

@@ -2,7 +2,7 @@
 // fund pages use are resolved against the site's own address.
 #include "collect/web_address.h"
 
-#include "collect/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <cstddef>

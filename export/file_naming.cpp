@@ -1,9 +1,9 @@
 // Names around the export file.
 #include "export/file_naming.h"
 
-#include "collect/gbk_text.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <ctime>

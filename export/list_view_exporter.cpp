@@ -1,10 +1,10 @@
 // ListViewExporter: a bound report list as an HTML table file.
 #include "export/list_view_exporter.h"
 
-#include "collect/gbk_text.h"
-#include "collect/text_rules.h"
-#include "collect/ui_ports.h"
 #include "platform/files.h"
+#include "text/gbk_text.h"
+#include "text/text_rules.h"
+#include "view/ui_ports.h"
 
 namespace corvelle::exporting {
 

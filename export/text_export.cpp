@@ -1,8 +1,8 @@
 // The tab-separated text of a report list.
 #include "export/text_export.h"
 
-#include "collect/text_rules.h"
-#include "collect/ui_ports.h"
+#include "text/text_rules.h"
+#include "view/ui_ports.h"
 
 namespace corvelle::exporting {
 

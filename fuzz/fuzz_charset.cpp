@@ -1,8 +1,8 @@
 // UTF-8 to GBK and back over arbitrary bytes: no crash; the GBK encoder gives exactly what the piecewise
 // iconv conversion gives; and GBK the program made itself always survives the trip to UTF-8 and back
 // unchanged (a name shown in a widget and read back must be the same bytes).
-#include "collect/charset.h"
-#include "collect/gbk_encoder.h"
+#include "text/charset.h"
+#include "text/gbk_encoder.h"
 
 #include <cstddef>
 #include <cstdint>

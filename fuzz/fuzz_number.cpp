@@ -1,6 +1,6 @@
 // The number reader and the number formats over arbitrary text: no crash, no undefined behaviour, only
 // finite values read, and written numbers read back exactly.
-#include "collect/number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 #include <cstddef>

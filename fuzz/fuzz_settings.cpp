@@ -1,8 +1,8 @@
 // The settings-file reader and writer over arbitrary file bytes: no crash, and what is written is what
 // is read back afterwards.
-#include "app/settings_file.h"
-#include "collect/charset.h"
 #include "collect/web_address.h"
+#include "shell/settings_file.h"
+#include "text/charset.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The GBK text search and cuts over arbitrary texts and markers: results stay inside the text, a match
 // never starts on the second byte of a two-byte character, and every search gives what the plain walk
 // from the first byte gives.
-#include "collect/text_rules.h"
-#include "tests/collect/text_search_reference.h"
+#include "tests/text/text_search_reference.h"
+#include "text/text_rules.h"
 
 #include <algorithm>
 #include <cstddef>

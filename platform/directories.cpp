@@ -1,6 +1,6 @@
 // Process directories through the standard library; the executable's own path and the rule for where
 // its run-time files lie come from the platform layer.
-#include "app/platform.h"
+#include "platform/directories.h"
 
 #include <filesystem>
 #include <system_error>

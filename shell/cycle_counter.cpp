@@ -1,5 +1,5 @@
 // CycleCounter's two operations.
-#include "app/cycle_counter.h"
+#include "shell/cycle_counter.h"
 
 namespace corvelle::app {
 

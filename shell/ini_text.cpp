@@ -1,7 +1,7 @@
 // INI text in GBK: finding a key and rewriting its value in place.
-#include "app/ini_text.h"
+#include "shell/ini_text.h"
 
-#include "collect/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <cstddef>
 #include <vector>

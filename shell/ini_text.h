@@ -9,7 +9,7 @@ namespace corvelle::app {
 
 // Texts and names are GBK bytes. Lines end in LF or CR LF; a line is "[section]", "key=value", a comment
 // (starting with ";" or "#") or anything else, which is kept and otherwise ignored. Section and key names
-// are matched without regard to ASCII case, and blanks (collect/gbk_text.h) around names and values do
+// are matched without regard to ASCII case, and blanks (text/gbk_text.h) around names and values do
 // not count. When a section or key appears more than once, the first one counts.
 
 // The value of key in section with surrounding blanks (and a pair of enclosing quotes) removed;

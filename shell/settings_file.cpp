@@ -1,15 +1,15 @@
 // The program's settings in 配置.ini, read and written through the INI text rules, touching nothing but
 // the values being written.
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 
-#include "app/ini_text.h"
-#include "app/platform.h"
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
 #include "collect/web_address.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "shell/ini_text.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // The settings file 配置.ini: the colour theme, the two web service addresses and the held amounts,
-// kept as GBK INI text (app/ini_text.h).
+// kept as GBK INI text (shell/ini_text.h).
 #pragma once
 
-#include "app/ini_text.h"
 #include "collect/service_addresses.h"
 #include "platform/files.h"
+#include "shell/ini_text.h"
 
 #include <cstdint>
 #include <map>

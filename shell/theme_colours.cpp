@@ -1,5 +1,5 @@
 // The three themes' colours.
-#include "app/theme_colours.h"
+#include "shell/theme_colours.h"
 
 namespace corvelle::app {
 

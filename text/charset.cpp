@@ -1,12 +1,12 @@
 // Character-set conversion through the system's converter, with our own UTF-8 validation so that bad input
 // bytes and characters the target lacks both turn into "?" instead of ending the conversion. UTF-8 to GBK,
 // the direction every web body takes, goes through the GBK encoder, which gives the same bytes faster.
-#include "collect/charset.h"
+#include "text/charset.h"
 
-#include "collect/gbk_encoder.h"
-#include "collect/gbk_text.h"
-#include "collect/utf8_sequence.h"
 #include "platform/charset_converter.h"
+#include "platform/utf8_sequence.h"
+#include "text/gbk_encoder.h"
+#include "text/gbk_text.h"
 
 #include <cstddef>
 #include <string>

@@ -3,11 +3,11 @@
 // system's GBK converter (iconv on Linux, code page 936 on Windows) makes of it. The table is filled the
 // first time a code point turns up (one converter call for that character), so the bytes are the
 // converter's own while a page costs a table look-up per character instead of a conversion.
-#include "collect/gbk_encoder.h"
+#include "text/gbk_encoder.h"
 
-#include "collect/gbk_text.h"
-#include "collect/utf8_sequence.h"
 #include "platform/charset_converter.h"
+#include "platform/utf8_sequence.h"
+#include "text/gbk_text.h"
 
 #include <array>
 #include <atomic>

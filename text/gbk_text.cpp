@@ -1,5 +1,5 @@
 // GBK characters: boundaries, cuts, ASCII case and blanks.
-#include "collect/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 

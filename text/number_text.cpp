@@ -1,8 +1,8 @@
 // Numbers as text, independent of the process locale.
-#include "collect/number_text.h"
+#include "text/number_text.h"
 
-#include "collect/gbk_text.h"
-#include "collect/text_rules.h"
+#include "text/gbk_text.h"
+#include "text/text_rules.h"
 
 #include <charconv>
 #include <climits>

@@ -1,5 +1,5 @@
 // Byte-position text rules for GBK texts: searches on character boundaries, cuts and middles.
-#include "collect/text_rules.h"
+#include "text/text_rules.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,10 +1,10 @@
 // Byte-position text rules for GBK texts: searches that respect two-byte characters, cuts and middles.
 //
 // Positions are 1-based byte positions; a failed search gives -1. Characters are stepped over as
-// collect/gbk_text.h says, so a match never starts on the second byte of a two-byte character.
+// text/gbk_text.h says, so a match never starts on the second byte of a two-byte character.
 #pragma once
 
-#include "collect/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // The ResultTable with its one lock, the analysis runs and refills that work on it, and their threads.
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 
 #include "collect/address_policy.h"
 #include "collect/analysis_run.h"

@@ -6,8 +6,8 @@
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
 #include "collect/http_client.h"
-#include "collect/random_source.h"
-#include "collect/ui_ports.h"
+#include "view/random_source.h"
+#include "view/ui_ports.h"
 
 #include <atomic>
 #include <cstddef>

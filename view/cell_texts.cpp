@@ -1,7 +1,7 @@
 // Cell texts of the results list, independent of the process locale.
 #include "view/cell_texts.h"
 
-#include "collect/number_text.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <charconv>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "collect/holding_record.h"
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // One quicksort over three keys: a random pivot and a single-scan partition, descending.
 #include "view/column_sort.h"
 
-#include "collect/random_source.h"
+#include "view/random_source.h"
 
 #include <algorithm>
 #include <cstddef>

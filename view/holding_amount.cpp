@@ -1,9 +1,9 @@
 // Reading and writing money amounts in whole fen.
 #include "view/holding_amount.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
 
 #include <cstddef>
 

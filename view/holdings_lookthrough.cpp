@@ -1,11 +1,11 @@
 // The look-through weighting in exact integer arithmetic, and the window's texts.
 #include "view/holdings_lookthrough.h"
 
-#include "collect/charset.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
-#include "collect/ui_ports.h"
+#include "text/charset.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 #include "view/cell_texts.h"
+#include "view/ui_ports.h"
 
 #include <algorithm>
 #include <cmath>

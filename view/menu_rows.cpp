@@ -1,7 +1,7 @@
 // The funds holding a stock, the in-step test of a list row, and the copied row.
 #include "view/menu_rows.h"
 
-#include "collect/text_rules.h"
+#include "text/text_rules.h"
 #include "view/cell_texts.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The overlap matrix's texts and shades.
 #include "view/overlap_texts.h"
 
-#include "app/bgr_colour.h"
-#include "collect/charset.h"
+#include "shell/bgr_colour.h"
+#include "text/charset.h"
 
 #include <algorithm>
 #include <array>

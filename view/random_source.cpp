@@ -1,5 +1,5 @@
 // The column sorts' pseudo-random generator, guarded so that sorts on several threads may draw from it.
-#include "collect/random_source.h"
+#include "view/random_source.h"
 
 #include <utility>
 

@@ -1,15 +1,15 @@
 // The About window's layout, its links and the tune flag.
 #include "app/widgets/about_window.h"
 
-#include "app/bgr_colour.h"
-#include "app/platform.h"
 #include "app/widgets/about_links.h"
-#include "app/widgets/click_label.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/png_picture.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "collect/web_address.h"
+#include "platform/directories.h"
+#include "shell/bgr_colour.h"
+#include "shell/widgets/click_label.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // Program start, wiring and the ordered shutdown.
 #include "app/widgets/program.h"
 
-#include "app/settings_file.h"
 #include "app/widgets/about_window.h"
+#include "shell/settings_file.h"
 
 #include <QApplication>
 #include <QClipboard>

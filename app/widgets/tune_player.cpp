@@ -2,8 +2,8 @@
 // and lets it drive the synthesiser and the sound device.
 #include "app/widgets/tune_player.h"
 
-#include "app/platform.h"
 #include "app/tune_module.h"
+#include "platform/directories.h"
 
 #include <QDir>
 #include <QLibrary>

@@ -1,14 +1,14 @@
 // The export command: save dialog, format choice by extension, the two writers and their messages.
 #include "export/widgets/export_command.h"
 
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "export/list_view_exporter.h"
 #include "export/text_export.h"
 #include "export/widgets/qt_list_source.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
 
 #include <QFileDialog>
 #include <QStringList>

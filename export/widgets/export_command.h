@@ -2,8 +2,8 @@
 // tab-separated text (.txt) or as an HTML table that spreadsheet programs open (.xls).
 #pragma once
 
-#include "app/widgets/windowing.h"
 #include "export/file_naming.h"
+#include "shell/widgets/windowing.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,8 +2,8 @@
 // "?" instead of ending the conversion.
 #include "platform/charset_converter.h"
 
-#include "collect/utf8_sequence.h"
 #include "platform/linux/iconv_handle.h"
+#include "platform/utf8_sequence.h"
 
 #include <algorithm>
 #include <array>

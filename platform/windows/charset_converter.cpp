@@ -3,7 +3,7 @@
 // converter by charset name: the two names the program uses map to their code pages.
 #include "platform/charset_converter.h"
 
-#include "collect/utf8_sequence.h"
+#include "platform/utf8_sequence.h"
 
 #include "platform/windows/win32.h"
 

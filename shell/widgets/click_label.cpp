@@ -1,5 +1,5 @@
 // ClickLabel's mouse handling.
-#include "app/widgets/click_label.h"
+#include "shell/widgets/click_label.h"
 
 #include <QMouseEvent>
 

@@ -1,5 +1,5 @@
 // The main window's layout: place, size, text and font of every control.
-#include "app/widgets/main_window.h"
+#include "shell/widgets/main_window.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

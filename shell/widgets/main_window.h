@@ -1,7 +1,7 @@
 // MainWindow: the program's one main window with its labels, code box and results list.
 #pragma once
 
-#include "app/widgets/click_label.h"
+#include "shell/widgets/click_label.h"
 
 #include <QWidget>
 

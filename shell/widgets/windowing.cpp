@@ -1,9 +1,9 @@
 // The windowing services over Qt Widgets.
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 
-#include "app/bgr_colour.h"
-#include "collect/charset.h"
 #include "collect/web_address.h"
+#include "shell/bgr_colour.h"
+#include "text/charset.h"
 
 #include <QAbstractScrollArea>
 #include <QBrush>

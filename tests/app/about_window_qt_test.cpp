@@ -1,11 +1,11 @@
 // The About window on real widgets: layout, texts, fonts, colours, pictures, links and modality.
 #include "app/widgets/about_links.h"
 #include "app/widgets/about_window.h"
-#include "app/widgets/click_label.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
+#include "shell/widgets/click_label.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
+#include "text/charset.h"
 
 #include <QApplication>
 #include <QDesktopServices>

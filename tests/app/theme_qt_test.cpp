@@ -1,13 +1,13 @@
 // Themes as the user sees them: pixels of the grabbed window for each saved value, and the ★ cycle.
-#include "app/settings_file.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/program.h"
 #include "app/widgets/theme.h"
-#include "app/widgets/windowing.h"
+#include "shell/settings_file.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 
-#include "collect/charset.h"
-#include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "text/charset.h"
 
 #include <QImage>
 #include <QPlainTextEdit>

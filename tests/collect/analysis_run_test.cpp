@@ -1,8 +1,8 @@
 // Reading the code box and walking it: line splitting, repeats, the six-byte rule, progress captions.
 #include "collect/analysis_run.h"
 
-#include "collect/number_text.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/view/analysis_fixtures.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the scraper notes about each fund: as-of date and name read from the page, the outcome of the
 // fetch, the fund's own rows, and the fund each record comes from; pages served by a real HTTP server.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The fund page scraper against a real HTTP server on 127.0.0.1, read through the real fetchText.
 #include "collect/fund_scraper.h"
 
-#include "collect/charset.h"
 #include "collect/http_client.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The bundled sample site, served in-process: the real FundScraper reads every fund page to exactly the
 // records its data files describe; quote replies, stock pages, 404 pages and the data loader's checks.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "collect/web_address.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>

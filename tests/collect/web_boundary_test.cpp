@@ -3,11 +3,11 @@
 // values into the list. Everything stays on the loopback: the tests serve the fund site on 127.0.0.1 and
 // listen on 127.0.0.2, on another port of 127.0.0.1 and on ::1 for what must never arrive.
 #include "collect/address_policy.h"
-#include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
-#include "tests/collect/analysis_fixtures.h"
 #include "tests/support/listening_socket.h"
+#include "tests/view/analysis_fixtures.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

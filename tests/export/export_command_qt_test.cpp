@@ -1,8 +1,8 @@
 // The export command on a real report list, with the save dialog answered by the test.
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
+#include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 #include "tests/support/file_size_limit.h"

@@ -1,8 +1,8 @@
 // The export command with Qt's real save dialog, answered with the Enter key as a user would. With
 // CORVELLE_SHOT_DIR set, a picture of the open dialog is saved there as export-dialog.png.
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
+#include "platform/directories.h"
+#include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 

@@ -1,9 +1,9 @@
 // The lists the export tests write: small named fixtures, each showing one trait of the formats.
 #pragma once
 
-#include "collect/charset.h"
 #include "export/list_view_exporter.h"
 #include "export/memory_list.h"
+#include "text/charset.h"
 
 #include <string>
 #include <vector>

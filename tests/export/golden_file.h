@@ -2,8 +2,8 @@
 // a readable report of the first difference. CORVELLE_UPDATE_GOLDEN=1 rewrites them from the actual output.
 #pragma once
 
-#include "collect/charset.h"
 #include "tests/support/temp_dir.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

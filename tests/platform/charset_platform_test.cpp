@@ -1,8 +1,8 @@
 // Where the two systems' GBK converters differ: glibc's iconv "GBK" has no user-defined area, while
 // Windows code page 936 maps the Private Use Area (U+E000 to U+E864) onto it and U+F8F5 onto the single
 // byte 0xFF. Everything else is the same on both, the euro sign included; this table states both sides.
-#include "collect/charset.h"
 #include "tests/support/hex_dump.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

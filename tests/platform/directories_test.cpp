@@ -1,8 +1,8 @@
 // Directory texts and the process's working directory.
-#include "app/platform.h"
+#include "platform/directories.h"
 
-#include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 #include <gtest/gtest.h>
 

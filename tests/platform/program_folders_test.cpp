@@ -1,10 +1,10 @@
 // Where the program finds its run-time files (beside the executable or in the installed layout), and the
 // folder the export dialog offers in each case.
-#include "app/platform.h"
+#include "platform/directories.h"
 #include "platform/program_folders.h"
 
-#include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CycleCounter: which pairs set accepts, and how step wraps at both ends.
-#include "app/cycle_counter.h"
+#include "shell/cycle_counter.h"
 
 #include <gtest/gtest.h>
 

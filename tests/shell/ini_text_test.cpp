@@ -1,9 +1,9 @@
 // The INI text rules where they now share the program's one blank rule with page texts: the ideographic
 // space and every ASCII white space count as blanks around names and values, and a blank is only ever a
 // whole character.
-#include "app/ini_text.h"
+#include "shell/ini_text.h"
 
-#include "collect/charset.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

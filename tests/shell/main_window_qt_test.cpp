@@ -1,10 +1,10 @@
 // The main window's layout, found by objectName on the real widgets, and its mouse signals.
-#include "app/widgets/main_window.h"
+#include "shell/widgets/main_window.h"
 
 #include "app/widgets/program.h"
-#include "app/widgets/windowing.h"
-#include "tests/app/working_directory.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

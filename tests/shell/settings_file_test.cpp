@@ -1,12 +1,12 @@
 // 配置.ini: reading the theme and the web addresses, and writing the theme without disturbing the rest.
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 
-#include "collect/charset.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "tests/app/working_directory.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The windowing services on real widgets: GBK texts in and out, list operations, colours, the message
 // box and the opening of web addresses.
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 
-#include "collect/charset.h"
+#include "text/charset.h"
 
 #include <QApplication>
 #include <QDesktopServices>

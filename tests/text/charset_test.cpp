@@ -1,6 +1,6 @@
 // UTF-8 to GBK and back: known GBK bytes, byte-order marks, invalid input and characters GBK lacks.
-#include "collect/charset.h"
 #include "tests/support/hex_dump.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The GBK encoder against the piecewise iconv conversion it replaced, byte for byte: every code point,
 // bodies with invalid UTF-8, byte-order marks and characters GBK lacks right beside the page markers, the
 // fuzz corpora, every page the sample site serves, and threads learning the same characters at once.
-#include "collect/charset.h"
-#include "collect/gbk_encoder.h"
 #include "tests/support/hex_dump.h"
+#include "text/charset.h"
+#include "text/gbk_encoder.h"
 // The Windows cross build has neither libcurl nor the test HTTP server; there the pages are not served.
 #ifndef CORVELLE_WITHOUT_TEST_SERVER
 #include "collect/http_client.h"

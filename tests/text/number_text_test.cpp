@@ -1,5 +1,5 @@
 // Reading numbers from GBK texts and the program's number formats, in the C locale and a decimal-comma one.
-#include "collect/number_text.h"
+#include "text/number_text.h"
 
 #include "tests/support/decimal_comma_locale.h"
 

@@ -1,7 +1,7 @@
 // The GBK text rules: searches on character boundaries, middles, cuts, positions and replacements.
-#include "collect/text_rules.h"
+#include "text/text_rules.h"
 
-#include "tests/collect/text_search_reference.h"
+#include "tests/text/text_search_reference.h"
 
 #include <gtest/gtest.h>
 

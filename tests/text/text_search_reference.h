@@ -3,7 +3,7 @@
 // text-search fuzzer hold the real searches against it.
 #pragma once
 
-#include "collect/text_rules.h"
+#include "text/text_rules.h"
 
 #include <cstddef>
 #include <string>

@@ -3,13 +3,13 @@
 // served over real HTTP.
 #pragma once
 
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
-#include "collect/ui_ports.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/manual_dispatcher.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
+#include "view/ui_ports.h"
 
 #include <algorithm>
 #include <chrono>

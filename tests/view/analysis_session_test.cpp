@@ -1,9 +1,9 @@
 // The analysis session against a real HTTP server: the run's captions and rows as the display receives
 // them, the sorts and refills, the refusals during a run, and stopping a run that is under way.
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 
-#include "tests/collect/analysis_fixtures.h"
 #include "tests/support/held_response.h"
+#include "tests/view/analysis_fixtures.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Runs, sorts, refills and table reads fired at random from several threads against a slow server:
 // the list must always end showing the final table once, in order, and nothing may race or deadlock.
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/view/analysis_fixtures.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Cell texts of the results list: the float rule and the five columns of a record.
 #include "view/cell_texts.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/view/analysis_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // failed save, and the way in through the results list's context menu after a real run.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/settings_file.h"
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/theme.h"
-#include "app/widgets/windowing.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/settings_file.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/results_controller.h"

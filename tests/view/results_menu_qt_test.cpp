@@ -2,11 +2,11 @@
 // offscreen after a real run against a real HTTP server.
 #include "view/widgets/results_menu.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 #include "view/overlap_texts.h"
 #include "view/widgets/fund_holders_dialog.h"

@@ -1,9 +1,9 @@
 // What a run leaves beside the table: each fund's facts and outcome, the run summary for the progress
 // label's tooltip, and the funds behind each row, all against a real HTTP server.
 #include "collect/analysis_run.h"
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/view/analysis_fixtures.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

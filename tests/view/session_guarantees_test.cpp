@@ -1,11 +1,11 @@
 // The session's thread guarantees one at a time, with a UI thread the test drains by hand: work is
 // queued, the session changed, and only then is the queue run, so every ordering below is forced
 // rather than hoped for. The storms in analysis_stress_test.cpp stay as the net around these.
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 
-#include "tests/collect/analysis_fixtures.h"
 #include "tests/support/held_response.h"
 #include "tests/support/manual_dispatcher.h"
+#include "tests/view/analysis_fixtures.h"
 
 #include <gtest/gtest.h>
 

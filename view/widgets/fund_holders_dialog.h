@@ -1,8 +1,8 @@
 // The 持有基金 dialog: for one stock of the results list, each fund of the last run holding it.
 #pragma once
 
-#include "collect/ui_ports.h"
 #include "view/menu_rows.h"
+#include "view/ui_ports.h"
 
 #include <QDialog>
 

@@ -2,14 +2,14 @@
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/bgr_colour.h"
-#include "app/settings_file.h"
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "shell/bgr_colour.h"
+#include "shell/settings_file.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
 #include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/table_sizing.h"
 

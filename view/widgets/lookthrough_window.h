@@ -2,8 +2,8 @@
 // sits in each stock through the funds' top-ten rows.
 #pragma once
 
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
+#include "shell/widgets/windowing.h"
+#include "view/analysis_session.h"
 #include "view/holdings_lookthrough.h"
 
 #include <QWidget>

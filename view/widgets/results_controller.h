@@ -2,9 +2,9 @@
 // window's label and list events bound to it.
 #pragma once
 
-#include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "view/analysis_session.h"
 #include "view/widgets/qt_results_display.h"
 #include "view/widgets/qt_ui_dispatcher.h"
 #include "view/widgets/results_services.h"

@@ -1,10 +1,10 @@
 // The results list's context menu and its entries' work.
 #include "view/widgets/results_menu.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
 #include "collect/holding_record.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"

@@ -2,7 +2,7 @@
 // entry does.
 #pragma once
 
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 #include "view/widgets/lookthrough_window.h"
 #include "view/widgets/results_services.h"
 

@@ -1,7 +1,7 @@
 // What the results side needs from the rest of the program, handed in by the program's composition root.
 #pragma once
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 #include "view/widgets/lookthrough_window.h"
 
 #include <random>

@@ -1,10 +1,10 @@
 // What the whole-file writer does to a file's rights and links, and settings files that are not plain
 // readable files: a FIFO, an unreadable file. POSIX only: permission bits, the umask, symbolic links as
 // the writer meets them, FIFOs and switching to another user have no Windows counterpart to test.
-#include "app/settings_file.h"
-#include "collect/charset.h"
 #include "platform/files.h"
+#include "shell/settings_file.h"
 #include "tests/support/temp_dir.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 

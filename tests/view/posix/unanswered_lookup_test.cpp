@@ -2,9 +2,9 @@
 // look-up hangs, both the run's own look-up of the configured names and libcurl's look-up of a link from
 // a page. POSIX only: the resolver that never answers is this program's own getaddrinfo, which the
 // dynamic linker puts before the C library's for libcurl as well, as a preloaded library would be.
-#include "collect/analysis_session.h"
-#include "tests/collect/analysis_fixtures.h"
 #include "tests/support/test_server.h"
+#include "tests/view/analysis_fixtures.h"
+#include "view/analysis_session.h"
 
 #include <gtest/gtest.h>
 
