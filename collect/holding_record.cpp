@@ -1,10 +1,7 @@
-// The merge that folds the holdings of all analysed funds into one record per stock name, and the text
-// that lists the funds behind a merged record.
+// The merge that folds the holdings of all analysed funds into one record per stock name.
 #include "collect/holding_record.h"
 
-#include "text/charset.h"
 #include "text/number_text.h"
-#include "view/cell_texts.h"
 
 #include <cstddef>
 
@@ -39,35 +36,6 @@ void mergeHoldings(RecordList& holdings, RecordList& table)
     // The table is replaced as a whole by its own copy, so later changes to holdings never reach it.
     RecordList copy = holdings;
     table.swap(copy);
-}
-
-std::string contributingFundsText(const HoldingRecord& record)
-{
-    std::string text;
-    for (const FundShare& share : record.sources) {
-        if (!text.empty())
-            text += '\n';
-        text += share.fundCode;
-        text += ' ';
-        text += view::floatToText(share.ratio);
-        text += '%';
-    }
-    return text;
-}
-
-std::string industryLine(const HoldingRecord& record)
-{
-    static const std::string kLabel = utf8ToGbk("行业：");
-    return record.industry.empty() ? std::string() : kLabel + record.industry;
-}
-
-std::string rowToolTipText(const HoldingRecord& record)
-{
-    const std::string industry = industryLine(record);
-    const std::string funds = contributingFundsText(record);
-    if (industry.empty() || funds.empty())
-        return industry + funds;
-    return industry + '\n' + funds;
 }
 
 }  // namespace corvelle::collect

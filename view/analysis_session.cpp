@@ -212,7 +212,7 @@ std::vector<AnalysisSession::ShownRow> AnalysisSession::cellSnapshotLocked() con
     std::vector<ShownRow> rows;
     rows.reserve(m_table.size());
     for (const HoldingRecord& record : m_table)
-        rows.push_back({view::cellTexts(record), rowToolTipText(record)});
+        rows.push_back({view::cellTexts(record), view::rowToolTipText(record)});
     return rows;
 }
 

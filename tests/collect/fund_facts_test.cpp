@@ -5,6 +5,7 @@
 #include "tests/support/test_server.h"
 #include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
+#include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +327,7 @@ TEST_F(FundFactsTest, RecordsNameTheirFundAndTheFundKeepsItsRowsThroughTheMerge)
     EXPECT_EQ(table[0].name, moutai);
     EXPECT_EQ(table[0].repeatCount, 2);
     EXPECT_EQ(table[0].sources, (std::vector<FundShare>{{"481010", 9.87F}, {"002264", 3.5F}}));
-    EXPECT_EQ(contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
+    EXPECT_EQ(view::contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
     EXPECT_EQ(table[1].name, cmb);
     EXPECT_EQ(table[1].repeatCount, 3);
     EXPECT_EQ(table[1].sources,

@@ -200,7 +200,7 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
         if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
         }
-        const QString funds = app::toQString(collect::rowToolTipText(record));
+        const QString funds = app::toQString(rowToolTipText(record));
         for (int column = 0; column < list->columnCount(); ++column)
             EXPECT_EQ(list->model()->data(list->model()->index(row, column), Qt::ToolTipRole).toString(),
                       funds)

@@ -182,7 +182,7 @@ TEST_F(RunDetailsTest, EachRowCarriesItsContributingFundsInTheTableAndInItsToolt
     ASSERT_EQ(display.rows.size(), sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(display.rows[i].cells, view::cellTexts(sorted[i]));
-        EXPECT_EQ(display.rows[i].toolTip, contributingFundsText(sorted[i]));
+        EXPECT_EQ(display.rows[i].toolTip, view::contributingFundsText(sorted[i]));
     }
 
     // The details of a row come with the facts of the same run.

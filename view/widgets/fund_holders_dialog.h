@@ -19,7 +19,7 @@ class FundHoldersDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // gbkIndustryLine: the stock's industry line (collect::industryLine), empty when it has none.
+    // gbkIndustryLine: the stock's industry line (view::industryLine), empty when it has none.
     FundHoldersDialog(const collect::CellRow& stockCells, const std::string& gbkIndustryLine,
                       const std::vector<FundHolder>& holders, QWidget* parent = nullptr);
 };

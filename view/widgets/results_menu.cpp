@@ -5,6 +5,7 @@
 #include "collect/holding_record.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
+#include "view/cell_texts.h"
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
@@ -100,9 +101,9 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    auto* dialog = new FundHoldersDialog(shownRow(list, app::currentSelection(list)),
-                                         collect::industryLine(details->record),
-                                         fundHolders(details->record, details->funds), &window);
+    auto* dialog =
+        new FundHoldersDialog(shownRow(list, app::currentSelection(list)), industryLine(details->record),
+                              fundHolders(details->record, details->funds), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
