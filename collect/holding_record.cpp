@@ -21,8 +21,8 @@ void mergeHoldings(RecordList& holdings, RecordList& table)
                 if (holdings[j].name != name)
                     continue;
                 holdings[j].name.clear();
-                holdings[i].ratio =
-                    toFloat(static_cast<double>(holdings[i].ratio) + static_cast<double>(holdings[j].ratio));
+                holdings[i].ratio = text::toFloat(static_cast<double>(holdings[i].ratio) +
+                                                  static_cast<double>(holdings[j].ratio));
                 ++holdings[i].repeatCount;
                 std::vector<FundShare>& sources = holdings[i].sources;
                 sources.insert(sources.end(), holdings[j].sources.begin(), holdings[j].sources.end());

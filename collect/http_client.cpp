@@ -227,7 +227,7 @@ std::string fetchText(const std::string& url, const FetchLimits& limits, const s
     const FetchResult fetched = httpGet(url, limits, abort);
     if (fetched.failure != FetchFailure::None || fetched.body.empty())
         return {};
-    std::string text = utf8ToGbk(fetched.body);
+    std::string text = text::utf8ToGbk(fetched.body);
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos)
         text.resize(zero);

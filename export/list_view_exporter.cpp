@@ -34,7 +34,7 @@ std::string capToCapacity(std::string_view gbk, int capacity)
 {
     if (capacity <= 1)
         return {};
-    return std::string(collect::cutOnCharacterBoundary(gbk, static_cast<std::size_t>(capacity) - 1));
+    return std::string(text::cutOnCharacterBoundary(gbk, static_cast<std::size_t>(capacity) - 1));
 }
 
 std::string escapeHtml(std::string_view gbk)
@@ -118,8 +118,7 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
             // capped like every cell.
             const std::string cell =
                 collect::isTextColumn(column) && m_list
-                    ? capToCapacity(collect::spreadsheetTextCell(m_list->cellText(row, column)),
-                                    kCellCapacity)
+                    ? capToCapacity(text::spreadsheetTextCell(m_list->cellText(row, column)), kCellCapacity)
                     : cellText(row, column, kCellCapacity);
             appendElement(out, "    <td>", cell, "</td>");
         }

@@ -5,43 +5,39 @@
 #include <filesystem>
 #include <system_error>
 
-namespace corvelle::app {
+namespace corvelle::platform {
 
 std::string currentDirectory()
 {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
-    return error ? std::string() : platform::utf8FromPath(directory);
+    return error ? std::string() : utf8FromPath(directory);
 }
 
 bool setCurrentDirectory(const std::string& directory)
 {
     std::error_code error;
-    std::filesystem::current_path(platform::pathFromUtf8(directory), error);
+    std::filesystem::current_path(pathFromUtf8(directory), error);
     return !error;
 }
 
 std::string executableDirectory()
 {
-    const std::filesystem::path executable = platform::executablePath();
-    return executable.empty() ? std::string() : platform::utf8FromPath(executable.parent_path());
-}
-
-platform::ProgramFolders programFolders(const std::string& executableDirectory)
-{
-    return platform::programFolders(platform::pathFromUtf8(executableDirectory));
+    const std::filesystem::path executable = executablePath();
+    return executable.empty() ? std::string() : utf8FromPath(executable.parent_path());
 }
 
 std::string exportDirectory(const std::string& executableDirectory)
 {
-    return programFolders(executableDirectory).installed ? currentDirectory() : executableDirectory;
+    return programFolders(pathFromUtf8(executableDirectory)).installed ? currentDirectory()
+                                                                       : executableDirectory;
 }
 
 std::string withTrailingSeparator(std::string directory)
 {
-    if (directory.empty() || !platform::isPathSeparator(directory.back()))
+    if (directory.empty() || !isPathSeparator(directory.back()))
         directory.push_back(kPathSeparator);
     return directory;
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::platform

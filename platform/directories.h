@@ -6,9 +6,7 @@
 
 #include <string>
 
-namespace corvelle::app {
-
-using platform::kPathSeparator;
+namespace corvelle::platform {
 
 // The process's current working directory as UTF-8 (on Linux the file system's bytes); the empty text
 // when it cannot be determined.
@@ -21,10 +19,6 @@ bool setCurrentDirectory(const std::string& directory);
 // unknown.
 [[nodiscard]] std::string executableDirectory();
 
-// The folders of the run-time files of the program whose executable lies in executableDirectory (UTF-8),
-// by the platform layer's one rule: beside it, or in the installed layout.
-[[nodiscard]] platform::ProgramFolders programFolders(const std::string& executableDirectory);
-
 // The folder the export dialog opens in, as UTF-8, for the program whose executable lies in
 // executableDirectory. A program run from its own folder (a build tree, an unzipped folder) offers that
 // folder. An installed program's folder belongs to the system and takes no files from the user, so it
@@ -35,4 +29,4 @@ bool setCurrentDirectory(const std::string& directory);
 // On Windows a directory ending in "/" already ends in a separator.
 [[nodiscard]] std::string withTrailingSeparator(std::string directory);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::platform

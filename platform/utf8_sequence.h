@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace corvelle::collect::utf8 {
+namespace corvelle::platform::utf8 {
 
 // What a lead byte promises: the sequence length and the allowed range of the first continuation byte
 // (narrower after E0, ED, F0 and F4, which rules out overlong forms, surrogates and code points above
@@ -64,4 +64,4 @@ struct SequenceShape {
     return shape.length != 0 && matchedLength(bytes, at) == shape.length ? shape.length : 0;
 }
 
-}  // namespace corvelle::collect::utf8
+}  // namespace corvelle::platform::utf8

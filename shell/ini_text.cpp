@@ -38,7 +38,7 @@ std::vector<Line> splitLines(std::string_view text)
 std::size_t findAscii(std::string_view text, char wanted, bool last)
 {
     std::size_t found = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); i += collect::characterLength(text, i)) {
+    for (std::size_t i = 0; i < text.size(); i += text::characterLength(text, i)) {
         if (text[i] == wanted) {
             found = i;
             if (!last)
@@ -60,8 +60,7 @@ ParsedLine parseLine(std::string_view text, const Line& line)
 {
     // Each line is walked on its own: a line break always ends a line, whatever byte stands before it.
     ParsedLine parsed;
-    const std::string_view content =
-        collect::trimBlanks(text.substr(line.begin, line.contentEnd - line.begin));
+    const std::string_view content = text::trimBlanks(text.substr(line.begin, line.contentEnd - line.begin));
     if (content.empty() || content.front() == ';' || content.front() == '#')
         return parsed;
     if (content.front() == '[') {
@@ -70,15 +69,15 @@ ParsedLine parseLine(std::string_view text, const Line& line)
         if (close == std::string_view::npos)
             return parsed;
         parsed.kind = ParsedLine::Kind::Section;
-        parsed.name = collect::trimBlanks(inside.substr(0, close));
+        parsed.name = text::trimBlanks(inside.substr(0, close));
         return parsed;
     }
     const std::size_t equals = findAscii(content, '=', false);
     if (equals == std::string_view::npos)
         return parsed;
-    const std::string_view value = collect::trimBlanks(content.substr(equals + 1));
+    const std::string_view value = text::trimBlanks(content.substr(equals + 1));
     parsed.kind = ParsedLine::Kind::Entry;
-    parsed.name = collect::trimBlanks(content.substr(0, equals));
+    parsed.name = text::trimBlanks(content.substr(0, equals));
     parsed.valueBegin = static_cast<std::size_t>(value.data() - text.data());
     parsed.valueEnd = parsed.valueBegin + value.size();
     return parsed;
@@ -101,13 +100,13 @@ KeyPlace findKey(std::string_view text, const std::vector<Line>& lines, std::str
         if (parsed.kind == ParsedLine::Kind::Section) {
             if (place.sectionLine)
                 break;  // the first section of that name has ended
-            if (collect::equalIgnoringAsciiCase(parsed.name, section)) {
+            if (text::equalIgnoringAsciiCase(parsed.name, section)) {
                 place.sectionLine = i;
                 place.lastEntryLine = i;
             }
         } else if (parsed.kind == ParsedLine::Kind::Entry && place.sectionLine) {
             place.lastEntryLine = i;
-            if (collect::equalIgnoringAsciiCase(parsed.name, key)) {
+            if (text::equalIgnoringAsciiCase(parsed.name, key)) {
                 place.keyLine = i;
                 place.key = parsed;
                 break;

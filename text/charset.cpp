@@ -12,12 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr char kReplacement = '?';
 
 // The converter's name for a charset as callers write it. GB2312 is widened to GBK (code page 936): stock
 // names use characters GB2312 lacks, and GBK is a superset with the same bytes for what GB2312 has.
@@ -42,13 +39,13 @@ std::string sanitizedUtf8(std::string_view bytes)
             result += bytes[at++];
             continue;
         }
-        const std::size_t length = utf8::validSequenceLength(bytes, at);
+        const std::size_t length = platform::utf8::validSequenceLength(bytes, at);
         if (length > 0) {
             result.append(bytes.substr(at, length));
             at += length;
         } else {
             result += kReplacement;
-            at += utf8::matchedLength(bytes, at);
+            at += platform::utf8::matchedLength(bytes, at);
         }
     }
     return result;
@@ -91,4 +88,4 @@ std::string gbkToUtf8(std::string_view gbk)
     return convertThroughSystem(gbk, "gbk", "utf-8");
 }
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
+
+// What every conversion writes for a byte that starts no character and for a character the target lacks.
+inline constexpr char kReplacement = '?';
+// The UTF-8 byte-order mark, dropped where a UTF-8 text starts with it.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Converts bytes from one charset to another. "gb2312" as a target is widened to "GBK", since GB2312
 // lacks characters found in stock names. Characters the target cannot hold and invalid input bytes
@@ -22,4 +27,4 @@ namespace corvelle::collect {
 [[nodiscard]] std::string utf8ToGbk(std::string_view utf8);
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

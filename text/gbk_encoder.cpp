@@ -7,6 +7,7 @@
 
 #include "platform/charset_converter.h"
 #include "platform/utf8_sequence.h"
+#include "text/charset.h"
 #include "text/gbk_text.h"
 
 #include <array>
@@ -15,12 +16,9 @@
 #include <cstring>
 #include <optional>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr char kReplacement = '?';
 
 // One table entry. 0: not learnt yet. 0x0100 | b: the single byte b. 0x8140 to 0xFEFE: a two-byte
 // character (lead byte high). kNotInGbk: GBK lacks the character. kAskConverter: the converter gave
@@ -175,10 +173,10 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
                 // Four bytes (beyond the Basic Multilingual Plane, rare) or not UTF-8 at all.
                 const std::string_view rest(reinterpret_cast<const char*>(in),
                                             static_cast<std::size_t>(inEnd - in));
-                const std::size_t length = utf8::validSequenceLength(rest, 0);
+                const std::size_t length = platform::utf8::validSequenceLength(rest, 0);
                 if (length == 0) {
                     *out++ = kReplacement;
-                    in += utf8::matchedLength(rest, 0);
+                    in += platform::utf8::matchedLength(rest, 0);
                 } else {
                     putThroughConverter(length);
                 }
@@ -205,4 +203,4 @@ std::string encodeUtf8AsGbk(std::string_view utf8)
     return std::move(output).take();
 }
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 // The UTF-8 bytes as GBK, exactly as convertThroughSystem(utf8, "utf-8", "gbk") gives them: a byte-order
 // mark at the start dropped, every invalid sequence and every character GBK lacks as one "?".
 [[nodiscard]] std::string encodeUtf8AsGbk(std::string_view utf8);
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string_view trimBlanks(std::string_view text)
     return first < end ? text.substr(first, end - first) : text.substr(text.size());
 }
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

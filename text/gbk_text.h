@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 // True for the first byte of a two-byte GBK character.
 [[nodiscard]] constexpr bool isLeadByte(unsigned char byte)
@@ -72,4 +72,4 @@ namespace corvelle::collect {
 // gives the empty view at its end.
 [[nodiscard]] std::string_view trimBlanks(std::string_view text);
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::string formatProgressPercent(double fraction)
     return cutAfterDecimals(formatGeneral(fraction * 100.0, 13), 2) + " %";
 }
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 // Full-width ASCII forms (0xA3 0xA1 to 0xA3 0xFE) become ASCII 0x21 to 0x7E and the ideographic space
 // (0xA1 0xA1) a blank; every other byte and character is kept.
@@ -37,4 +37,4 @@ namespace corvelle::collect {
 // without rounding, then " %". 2/3 gives "66.66 %", 1 gives "100 %".
 [[nodiscard]] std::string formatProgressPercent(double fraction);
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::string spreadsheetTextCell(std::string_view cell)
     return std::string(cell);
 }
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

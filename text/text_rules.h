@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 
 // Position of the first occurrence of needle at or after start, or -1. A start of 1 or less searches the
 // whole text; one beyond the last byte finds nothing. An empty needle is found at 1 in a non-empty text.
@@ -39,4 +39,4 @@ namespace corvelle::collect {
 // reads it as text, never as a formula. Any other text is returned unchanged.
 [[nodiscard]] std::string spreadsheetTextCell(std::string_view cell);
 
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -58,11 +58,11 @@ double roundToSignificantDigits(double magnitude)
 std::string floatToText(float value)
 {
     if (!std::isfinite(value))
-        return collect::formatGeneral(value, kSignificantDigits);
+        return text::formatGeneral(value, kSignificantDigits);
     if (value == 0.0F)
         return "0";
     const double rounded = roundToSignificantDigits(std::fabs(static_cast<double>(value)));
-    return collect::formatGeneral(std::signbit(value) ? -rounded : rounded, kSignificantDigits);
+    return text::formatGeneral(std::signbit(value) ? -rounded : rounded, kSignificantDigits);
 }
 
 collect::CellRow cellTexts(const collect::HoldingRecord& record)
@@ -87,7 +87,7 @@ std::string contributingFundsText(const collect::HoldingRecord& record)
 
 std::string industryLine(const collect::HoldingRecord& record)
 {
-    static const std::string kLabel = utf8ToGbk("行业：");
+    static const std::string kLabel = text::utf8ToGbk("行业：");
     return record.industry.empty() ? std::string() : kLabel + record.industry;
 }
 

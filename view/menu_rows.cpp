@@ -41,7 +41,7 @@ std::string copyText(const collect::CellRow& cells)
         if (column > 0)
             text += '\t';
         const std::string& cell = cells[column];
-        text += collect::isTextColumn(static_cast<int>(column)) ? collect::spreadsheetTextCell(cell) : cell;
+        text += collect::isTextColumn(static_cast<int>(column)) ? text::spreadsheetTextCell(cell) : cell;
     }
     return text;
 }

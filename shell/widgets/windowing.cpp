@@ -54,12 +54,12 @@ void setPaletteColour(QWidget* widget, QPalette::ColorRole role, unsigned int bg
 
 QString toQString(const std::string& gbk)
 {
-    return QString::fromStdString(collect::gbkToUtf8(gbk));
+    return QString::fromStdString(text::gbkToUtf8(gbk));
 }
 
 std::string toGbk(const QString& text)
 {
-    return collect::utf8ToGbk(text.toStdString());
+    return text::utf8ToGbk(text.toStdString());
 }
 
 QColor colourFromBgr(unsigned int bgr)

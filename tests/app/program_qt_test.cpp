@@ -55,8 +55,8 @@ TEST(Program, ClosingTheWindowDuringARunAbortsAndJoinsTheRunThenSavesTheTheme)
     testing::TempDir folder;
     testing::WorkingDirectory inFolder(folder.path());
     testing::writeFileBytes(folder.file("配置.ini"),
-                            collect::utf8ToGbk("[网络]\r\n基金网址=" + server.baseUrl() + "/\r\n行情网址=" +
-                                               server.baseUrl() + "\r\n[设置]\r\n颜色=2\r\n"));
+                            text::utf8ToGbk("[网络]\r\n基金网址=" + server.baseUrl() + "/\r\n行情网址=" +
+                                            server.baseUrl() + "\r\n[设置]\r\n颜色=2\r\n"));
 
     FakeDesktop desktop;
     Program program(desktop.services());

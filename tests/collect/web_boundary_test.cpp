@@ -300,9 +300,9 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
             {gbk("庚"), 0.0F, 3.25F}, {gbk("辛"), 0.0F, 3.25F},
         };
         for (const Expected& e : expected) {
-            ASSERT_TRUE(byName.count(e.name)) << gbkToUtf8(e.name.substr(0, 20));
-            EXPECT_EQ(byName[e.name]->ratio, e.ratio) << gbkToUtf8(e.name.substr(0, 20));
-            EXPECT_EQ(byName[e.name]->price, e.price) << gbkToUtf8(e.name.substr(0, 20));
+            ASSERT_TRUE(byName.count(e.name)) << text::gbkToUtf8(e.name.substr(0, 20));
+            EXPECT_EQ(byName[e.name]->ratio, e.ratio) << text::gbkToUtf8(e.name.substr(0, 20));
+            EXPECT_EQ(byName[e.name]->price, e.price) << text::gbkToUtf8(e.name.substr(0, 20));
         }
         // The list shows the same rows, none with a non-finite number.
         ASSERT_EQ(display.rows.size(), table.size());

@@ -199,16 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportCommand, WorkingDirectoryRestoredAfterTheDialog)
 {
-    const std::string before = app::currentDirectory();
+    const std::string before = platform::currentDirectory();
     ASSERT_NE(before, m_folder.path().string());
     for (bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         m_dialog = [this, confirm](const SaveDialogRequest&) {
-            app::setCurrentDirectory(m_folder.path().string());  // the user browsed elsewhere
+            platform::setCurrentDirectory(m_folder.path().string());  // the user browsed elsewhere
             return confirm ? SaveDialogAnswer{m_folder.file("result.txt").string(), 1} : SaveDialogAnswer{};
         };
         runExport();
-        EXPECT_EQ(app::currentDirectory(), before);
+        EXPECT_EQ(platform::currentDirectory(), before);
     }
     EXPECT_TRUE(fs::exists(m_folder.file("result.txt")));
 }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 namespace {
 
 using testing::hex;
@@ -69,4 +69,4 @@ TEST(CharsetPlatforms, UserDefinedBytesReadAsPrivateUseOnlyOnWindows)
 }
 
 }  // namespace
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

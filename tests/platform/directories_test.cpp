@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace corvelle::app {
+namespace corvelle::platform {
 namespace {
 
 // The separator is the platform's own: "/" on Linux; "\\" on Windows, where "/" counts as one too.
@@ -66,4 +66,4 @@ TEST(ExecutableDirectory, IsTheFolderOfThisTestProgramWhateverTheWorkingDirector
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::platform

@@ -83,11 +83,11 @@ TEST(ExportDirectory, IsTheWorkingDirectoryOnlyForAnInstalledProgram)
     fs::create_directories(root.file("build"));
     fs::create_directories(root.file("home/user"));
     testing::WorkingDirectory inHome(root.file("home/user"));
-    const std::string home = app::currentDirectory();
+    const std::string home = platform::currentDirectory();
     ASSERT_FALSE(home.empty());
 
-    EXPECT_EQ(app::exportDirectory(root.utf8("usr/bin")), home);
-    EXPECT_EQ(app::exportDirectory(root.utf8("build")), root.utf8("build"));
+    EXPECT_EQ(platform::exportDirectory(root.utf8("usr/bin")), home);
+    EXPECT_EQ(platform::exportDirectory(root.utf8("build")), root.utf8("build"));
 }
 
 }  // namespace

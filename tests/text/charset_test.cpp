@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 namespace {
 
 using namespace std::string_literals;
@@ -133,4 +133,4 @@ TEST(CharsetNames, ByteOrderMarkOnlyDroppedFromUtf8)
 }
 
 }  // namespace
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 namespace {
 
 using testing::hex;
@@ -186,12 +186,13 @@ TEST(GbkEncoder, EverySampleSitePageAsIconvGivesIt)
             stock.market + "." + stock.code);
     }
     for (const std::string& path : paths) {
-        const FetchResult page = httpGet(server.baseUrl() + path);
-        ASSERT_EQ(page.failure, FetchFailure::None) << path << ": " << toString(page.failure);
+        const collect::FetchResult page = collect::httpGet(server.baseUrl() + path);
+        ASSERT_EQ(page.failure, collect::FetchFailure::None)
+            << path << ": " << collect::toString(page.failure);
         expectSameAsIconv(page.body, path);
     }
 }
 #endif
 
 }  // namespace
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 namespace {
 
 // GBK bytes used below: "中" D6 D0, "文" CE C4, "丂" 81 40 (its second byte is the ASCII "@"),
@@ -248,4 +248,4 @@ TEST(SpreadsheetTextCell, OnlyFormulaStartsGetTheQuote)
 }
 
 }  // namespace
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

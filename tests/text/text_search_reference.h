@@ -19,7 +19,7 @@ inline std::vector<std::size_t> boundaries(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         result.push_back(at);
-        at += collect::isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+        at += text::isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
     }
     result.push_back(text.size());
     return result;

@@ -135,14 +135,14 @@ TEST(SaveTheme, ThroughALinkedSettingsFile)
 {
     TempDir folder;
     const fs::path target = folder.file("kept.ini");
-    writeFileBytes(target, collect::utf8ToGbk("[设置]\r\n颜色=1\r\n"));
+    writeFileBytes(target, text::utf8ToGbk("[设置]\r\n颜色=1\r\n"));
     const fs::path link = folder.file("配置.ini");
     fs::create_symlink("kept.ini", link);
     EXPECT_EQ(readSavedTheme(link.string()), 1);
     ASSERT_TRUE(saveTheme(link.string(), 3));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readSavedTheme(link.string()), 3);
-    EXPECT_EQ(readFileBytes(target), collect::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
+    EXPECT_EQ(readFileBytes(target), text::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
 }
 
 // A settings file the program cannot read is not its to replace: closing leaves it byte for byte.
@@ -151,7 +151,7 @@ TEST(SaveTheme, AFileWithoutReadPermissionSurvivesClosingUntouched)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir folder;
     const fs::path path = folder.file("配置.ini");
-    const std::string bytes = collect::utf8ToGbk("[设置]\r\n颜色=2\r\n");
+    const std::string bytes = text::utf8ToGbk("[设置]\r\n颜色=2\r\n");
     writeFileBytes(path, bytes);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     // Only the file's own mode may keep the program out, never the folder's.
