@@ -23,11 +23,11 @@ namespace {
 constexpr std::size_t kMaxSettingsBytes = std::size_t{4} * 1024 * 1024;
 
 struct IniNames {
-    std::string themeSection = collect::utf8ToGbk("设置");
-    std::string themeKey = collect::utf8ToGbk("颜色");
-    std::string networkSection = collect::utf8ToGbk("网络");
-    std::string fundSiteKey = collect::utf8ToGbk("基金网址");
-    std::string quoteServiceKey = collect::utf8ToGbk("行情网址");
+    std::string themeSection = text::utf8ToGbk("设置");
+    std::string themeKey = text::utf8ToGbk("颜色");
+    std::string networkSection = text::utf8ToGbk("网络");
+    std::string fundSiteKey = text::utf8ToGbk("基金网址");
+    std::string quoteServiceKey = text::utf8ToGbk("行情网址");
 };
 
 const IniNames& iniNames()
@@ -38,7 +38,7 @@ const IniNames& iniNames()
 
 const std::string& holdingAmountSection()
 {
-    static const std::string kSection = collect::utf8ToGbk("持有金额");
+    static const std::string kSection = text::utf8ToGbk("持有金额");
     return kSection;
 }
 
@@ -85,7 +85,7 @@ std::int32_t themeFromSettings(std::string_view text)
     std::optional<std::string> value = findIniValue(text, iniNames().themeSection, iniNames().themeKey);
     if (!value || value->empty())
         return 1;
-    return collect::readLeadingInteger(*value);
+    return text::readLeadingInteger(*value);
 }
 
 std::string withThemeSetting(std::string_view text, std::int32_t theme)
@@ -111,7 +111,7 @@ collect::ServiceAddresses addressesFromSettings(std::string_view text)
 
 std::string settingsFilePath()
 {
-    return withTrailingSeparator(currentDirectory()) + "配置.ini";
+    return platform::withTrailingSeparator(platform::currentDirectory()) + "配置.ini";
 }
 
 std::optional<std::string> readSettingsText(const std::string& path)
@@ -148,7 +148,7 @@ bool isPlainSettingKey(std::string_view code)
 {
     if (code.empty() || code.size() > kMaxKeyBytes)
         return false;
-    return std::all_of(code.begin(), code.end(), collect::isAsciiAlphanumeric);
+    return std::all_of(code.begin(), code.end(), text::isAsciiAlphanumeric);
 }
 
 std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
@@ -182,13 +182,13 @@ std::map<std::string, std::string> readHoldingAmountTexts(const std::string& pat
 platform::WriteOutcome saveHoldingAmounts(const std::string& path,
                                           const std::vector<HoldingAmountSetting>& values)
 {
-    // The reasons are shown to the user, so they are GBK like every text of the program.
+    // The reasons are UTF-8, as the platform layer's are; the window shows them through displayErrorText.
     if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))
-        return {false, collect::utf8ToGbk("基金代码或金额不能写成配置项")};
+        return {false, "基金代码或金额不能写成配置项"};
     std::string old;
     FileState state = readRegularFile(path, old);
     if (state == FileState::Unreadable)  // replacing it would lose its content
-        return {false, collect::utf8ToGbk("现有文件无法读取，未覆盖")};
+        return {false, "现有文件无法读取，未覆盖"};
     std::string updated = withHoldingAmounts(old, values);
     if (state == FileState::Readable && updated == old)
         return {true, {}};

@@ -72,8 +72,8 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 // Writes the pairs into the file's section 持有金额 as saveTheme writes the theme: every other line kept,
 // through a temporary file renamed over the old one, a file that exists but cannot be read left alone.
 // Refuses (and writes nothing) when a pair is one withHoldingAmounts would leave out. On failure the
-// outcome says what failed (GBK), for the user to see: amounts are typed by hand and must not vanish
-// quietly.
+// outcome says what failed (UTF-8, like the platform layer's outcomes; text::displayErrorText shows it),
+// for the user to see: amounts are typed by hand and must not vanish quietly.
 [[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
                                                         const std::vector<HoldingAmountSetting>& values);
 

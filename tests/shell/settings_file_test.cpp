@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/gbk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "text/charset.h"
@@ -24,10 +25,7 @@ using testing::TempDir;
 using testing::writeFileBytes;
 
 // Test texts are written in UTF-8 and converted, as the file holds GBK.
-std::string gbk(const std::string& utf8)
-{
-    return collect::utf8ToGbk(utf8);
-}
+using testing::gbk;
 
 // The GBK bytes of a new settings file, spelled out so the converter is not trusted here.
 const std::string kNewFileTheme1 = "[\xC9\xE8\xD6\xC3]\r\n\xD1\xD5\xC9\xAB=1\r\n";  // [设置] 颜色=1
@@ -402,7 +400,7 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
     fs::create_directory(m_file);
     const platform::WriteOutcome overFolder = saveHoldingAmounts(m_path, {{"481010", "1"}});
     EXPECT_FALSE(overFolder.ok);
-    EXPECT_EQ(overFolder.error, gbk("现有文件无法读取，未覆盖"));
+    EXPECT_EQ(overFolder.error, std::string("现有文件无法读取，未覆盖"));
     EXPECT_TRUE(fs::is_directory(m_file));
     fs::remove(m_file);
 
@@ -420,7 +418,7 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
     writeFileBytes(m_file, "[x]\r\n");
     const platform::WriteOutcome unsafe = saveHoldingAmounts(m_path, {{"481010", "1"}, {"a=b", "2"}});
     EXPECT_FALSE(unsafe.ok) << "nothing is written when one pair cannot be";
-    EXPECT_EQ(unsafe.error, gbk("基金代码或金额不能写成配置项"));
+    EXPECT_EQ(unsafe.error, std::string("基金代码或金额不能写成配置项"));
     EXPECT_EQ(readFileBytes(m_file), "[x]\r\n");
     EXPECT_TRUE(strayFiles().empty());
 }

@@ -44,13 +44,7 @@ QString q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-collect::FetchLimits testLimits()
-{
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
+using testing::testLimits;
 
 // A table's cell texts, row by row.
 std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
@@ -80,6 +74,7 @@ ResultsServices recordingBrowser(std::vector<std::string>& opened)
 {
     ResultsServices services;
     services.openWebAddress = [&opened](const std::string& address) { opened.push_back(address); };
+    services.clipboard = QGuiApplication::clipboard();
     return services;
 }
 

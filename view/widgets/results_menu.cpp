@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -91,7 +90,7 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
                  openSelectedLink(window.resultsList(), session, browser);
              });
     addEntry(menu, "菜单项_复制", "复制", hasRow, context,
-             [&window] { copySelectedRow(window.resultsList()); });
+             [&window, clipboard = services.clipboard] { copySelectedRow(window.resultsList(), clipboard); });
     return menu;
 }
 
@@ -139,12 +138,12 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
     lookThroughWindow->activateWindow();
 }
 
-void copySelectedRow(const QTreeWidget* list)
+void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard)
 {
     const int row = app::currentSelection(list);
-    if (row < 0)
+    if (row < 0 || clipboard == nullptr)
         return;
-    QGuiApplication::clipboard()->setText(app::toQString(copyText(shownRow(list, row))));
+    clipboard->setText(app::toQString(copyText(shownRow(list, row))));
 }
 
 }  // namespace corvelle::view
