@@ -1,10 +1,8 @@
 // The ResultTable with its one lock, the analysis runs and refills that work on it, and their threads.
 #include "view/analysis_session.h"
 
-#include "collect/address_policy.h"
 #include "collect/analysis_run.h"
-#include "collect/curl_share.h"
-#include "collect/web_address.h"
+#include "collect/run_fetcher.h"
 #include "view/cell_texts.h"
 #include "view/column_sort.h"
 
@@ -158,17 +156,8 @@ void AnalysisSession::waitForWorkers()
 void AnalysisSession::runAnalysis(const std::string& codeBoxText)
 {
     // Every request of the run shares the names already looked up and the TLS sessions already made.
-    CurlShare share;
-    FetchLimits limits = m_limits;
-    limits.share = &share;
-    // Links and redirects from pages may reach the user's own machine or network only at the address and
-    // port of a configured service; the configured names are resolved here, on the worker, once per run,
-    // and closing the window does not wait for a look-up that hangs.
-    if (!limits.reachableServices)
-        limits.reachableServices =
-            endpointsOfServices({m_addresses.fundSiteBase, m_addresses.quoteService}, &m_abort);
-    FundScraper scraper(m_addresses,
-                        [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
+    const RunFetcher fetcher(m_addresses, m_limits, m_abort);
+    FundScraper scraper(m_addresses, [&fetcher](const std::string& url) { return fetcher.fetch(url); });
     const bool complete = collectHoldings(
         codeBoxText, scraper, [this](const std::string& caption) { postProgress(caption); }, m_abort);
     if (!complete) {
@@ -277,13 +266,6 @@ void AnalysisSession::joinFinishedWorkersLocked()
             ++it;
         }
     }
-}
-
-std::string AnalysisSession::fetchForScraper(const std::string& url, const FetchLimits& limits) const
-{
-    if (m_abort.load())
-        return {};
-    return fetchText(resolveLink(url, m_addresses.fundSiteBase), limits, &m_abort);
 }
 
 }  // namespace corvelle::collect

@@ -113,7 +113,6 @@ private:
     // Starts work on an owned thread; false when refused (after shutdown) or the thread cannot start.
     bool startWorker(std::function<void()> work);
     void joinFinishedWorkersLocked();
-    std::string fetchForScraper(const std::string& url, const FetchLimits& limits) const;
 
     UiDispatcher& m_dispatcher;
     std::shared_ptr<DisplayChannel> m_channel;
