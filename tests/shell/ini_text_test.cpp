@@ -3,6 +3,7 @@
 // whole character.
 #include "shell/ini_text.h"
 
+#include "tests/support/gbk.h"
 #include "text/charset.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,7 @@
 namespace corvelle::app {
 namespace {
 
-std::string gbk(const std::string& utf8)
-{
-    return collect::utf8ToGbk(utf8);
-}
+using testing::gbk;
 
 TEST(IniBlanks, AroundNamesAndValuesAsEverywhereElse)
 {

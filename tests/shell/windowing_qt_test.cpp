@@ -2,6 +2,7 @@
 // box and the opening of web addresses.
 #include "shell/widgets/windowing.h"
 
+#include "tests/support/gbk.h"
 #include "text/charset.h"
 
 #include <QApplication>
@@ -23,10 +24,7 @@
 namespace corvelle::app {
 namespace {
 
-std::string gbk(const char* utf8)
-{
-    return collect::utf8ToGbk(utf8);
-}
+using testing::gbk;
 
 TEST(GbkTexts, CrossIntoQtAndBackUnchanged)
 {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::collect {
+namespace corvelle::text {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -263,13 +263,20 @@ struct PercentCase {
     std::string expected;
 };
 
-TEST(FormatProgressPercent, KnownAnswers)
+// Two decimals at most, cut rather than rounded (2/3 gives 66.66).
+const std::vector<PercentCase>& percentCases()
 {
-    const std::vector<PercentCase> cases = {
+    static const std::vector<PercentCase> kCases = {
         {2.0 / 3.0, "66.66 %"}, {1.0 / 3.0, "33.33 %"}, {3.0 / 7.0, "42.85 %"}, {1.0 / 8.0, "12.5 %"},
         {1.0 / 2.0, "50 %"},    {1.0, "100 %"},         {1.0 / 7.0, "14.28 %"}, {0.001, "0.1 %"},
+        {1.0 / 6.0, "16.66 %"}, {5.0 / 6.0, "83.33 %"},
     };
-    for (const auto& c : cases)
+    return kCases;
+}
+
+TEST(FormatProgressPercent, KnownAnswers)
+{
+    for (const auto& c : percentCases())
         EXPECT_EQ(formatProgressPercent(c.fraction), c.expected) << c.fraction;
 }
 
@@ -289,9 +296,9 @@ TEST(DecimalCommaLocale, ReadsAndWritesAsInTheCLocale)
     EXPECT_EQ(formatGeneral(1.5, 6), "1.5");
     EXPECT_EQ(formatGeneral(66.66666666666667, 13), "66.66666666667");
     EXPECT_EQ(formatGeneral(1e-5, 13), "1e-05");
-    EXPECT_EQ(formatProgressPercent(2.0 / 3.0), "66.66 %");
-    EXPECT_EQ(formatProgressPercent(1.0 / 8.0), "12.5 %");
+    for (const auto& c : percentCases())
+        EXPECT_EQ(formatProgressPercent(c.fraction), c.expected) << c.fraction;
 }
 
 }  // namespace
-}  // namespace corvelle::collect
+}  // namespace corvelle::text

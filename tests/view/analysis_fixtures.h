@@ -6,7 +6,9 @@
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "tests/support/decimal_comma_locale.h"
+#include "tests/support/gbk.h"
 #include "tests/support/manual_dispatcher.h"
+#include "tests/support/test_limits.h"
 #include "tests/support/test_server.h"
 #include "text/charset.h"
 #include "view/ui_ports.h"
@@ -29,16 +31,6 @@
 #include <vector>
 
 namespace corvelle::testing {
-
-// Short limits, so a fault shows as a failed test rather than a long wait.
-inline collect::FetchLimits testLimits()
-{
-    using namespace std::chrono_literals;
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
 
 // Runs posted tasks one after another on its own thread, as a toolkit's UI thread would. With jitter,
 // a poster is held back a random few microseconds now and then before its task is queued, as if the
@@ -298,11 +290,5 @@ private:
     std::chrono::milliseconds m_delay;
     TestServer m_server;  // last: stopped first, while the data its handlers read still exists
 };
-
-// UTF-8 literal to the program's GBK text.
-inline std::string gbk(const std::string& utf8)
-{
-    return collect::utf8ToGbk(utf8);
-}
 
 }  // namespace corvelle::testing

@@ -31,13 +31,7 @@ using testing::gbk;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-collect::FetchLimits testLimits()
-{
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
+using testing::testLimits;
 
 // Types lines into the code box as a user would, Return between them.
 void typeLines(QPlainTextEdit* box, const Lines& lines)

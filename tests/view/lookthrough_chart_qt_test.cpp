@@ -6,7 +6,7 @@
 #include "shell/bgr_colour.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/windowing.h"
-#include "tests/view/analysis_fixtures.h"
+#include "tests/support/gbk.h"
 
 #include <QImage>
 
