@@ -59,9 +59,9 @@ TEST(ExecutableDirectory, IsTheFolderOfThisTestProgramWhateverTheWorkingDirector
     std::filesystem::path directory = executableDirectory();
     ASSERT_TRUE(directory.is_absolute()) << directory;
 #ifdef _WIN32
-    EXPECT_TRUE(std::filesystem::exists(directory / "test_app_core.exe")) << directory;
+    EXPECT_TRUE(std::filesystem::exists(directory / "test_platform_core.exe")) << directory;
 #else
-    EXPECT_TRUE(std::filesystem::exists(directory / "test_app_core")) << directory;
+    EXPECT_TRUE(std::filesystem::exists(directory / "test_platform_core")) << directory;
 #endif
 }
 
