@@ -24,7 +24,7 @@ namespace {
 // zh_CN.UTF-8); an outcome carries UTF-8 on every system.
 std::string errorText(int error)
 {
-    const std::string message = std::strerror(error);
+    std::string message = std::strerror(error);
     const char* codeset = nl_langinfo(CODESET);
     if (codeset == nullptr || std::string_view(codeset) == "UTF-8")
         return message;
