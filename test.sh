@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that only the platform layers use POSIX-only calls and that the C++ is
-# formatted, builds, and runs every test through CTest: a normal build with warnings as errors (the
-# end-to-end run of the real program under Xvfb included); the whole program cross-built for Windows
-# with every test under wine, the real corvelle.exe driven end to end under wine, and the zipped folder
-# a user unzips checked in a fresh wine prefix; the whole suite again under AddressSanitizer and
+# Installs what is missing, checks that only the platform layers use POSIX-only calls, that the C++ is
+# formatted and that every include of the program points to its own folder or a lower floor, builds,
+# and runs every test through CTest: a normal build with warnings as errors (the end-to-end run of the
+# real program under Xvfb included); the whole program cross-built for Windows with every test under wine,
+# the real corvelle.exe driven end to end under wine, and the zipped folder a user unzips checked in a
+# fresh wine prefix; the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the core's suite (the concurrency tests included) under
 # ThreadSanitizer; then clang-tidy over the program's sources and each fuzzer for a bounded time.
 # What is slow to build and rarely changes is cached outside the clone: the Windows libraries in
@@ -20,6 +21,9 @@ echo "== portability"
 
 echo "== formatting"
 ./scripts/check-format.sh
+
+echo "== include direction"
+./scripts/check-include-direction.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,6 @@
 // The FluidSynth module: the synthesiser, its sound device and rendering, loaded only when a tune is played.
 #include "app/tune_module.h"
+#include "platform/module_export.h"
 #include "platform/sound_messages.h"
 
 #include <fluidsynth.h>
@@ -160,15 +161,15 @@ RenderedTune renderOffline(std::string_view midi, const std::string& soundFont, 
 // The entry points the player looks up by name; their types are PlayTuneFunction and RenderTuneFunction.
 extern "C" {
 
-CORVELLE_TUNE_EXPORT void corvelle_tune_play(corvelle::app::TuneSession& session, const std::string& midi,
-                                             const corvelle::app::FluidSynthOptions& options)
+CORVELLE_MODULE_EXPORT void corvelle_tune_play(corvelle::app::TuneSession& session, const std::string& midi,
+                                               const corvelle::app::FluidSynthOptions& options)
 {
     corvelle::app::playTune(session, midi, options);
 }
 
-CORVELLE_TUNE_EXPORT void corvelle_tune_render(std::string_view midi, const std::string& soundFont,
-                                               int sampleRate, double maxSeconds,
-                                               corvelle::app::RenderedTune& out)
+CORVELLE_MODULE_EXPORT void corvelle_tune_render(std::string_view midi, const std::string& soundFont,
+                                                 int sampleRate, double maxSeconds,
+                                                 corvelle::app::RenderedTune& out)
 {
     out = corvelle::app::renderOffline(midi, soundFont, sampleRate, maxSeconds);
 }

@@ -28,14 +28,6 @@ using PlayTuneFunction = void (*)(TuneSession& session, const std::string& midi,
 using RenderTuneFunction = void (*)(std::string_view midi, const std::string& soundFont, int sampleRate,
                                     double maxSeconds, RenderedTune& out);
 
-// The entry points are exported by name: a Windows DLL exports only what is marked, a Linux module under
-// hidden visibility likewise.
-#ifdef _WIN32
-#define CORVELLE_TUNE_EXPORT __declspec(dllexport)
-#else
-#define CORVELLE_TUNE_EXPORT __attribute__((visibility("default")))
-#endif
-
 // The module's file name (in the program's module folder, or found by the dynamic loader), which the build
 // names per platform ("libcorvelle_tune.so", "corvelle_tune.dll"), and its entry points.
 inline constexpr char kTuneModuleFile[] = CORVELLE_TUNE_MODULE_FILE;

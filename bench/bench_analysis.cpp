@@ -1,8 +1,8 @@
 // An analysis of fifteen funds against the sample site with a fixed latency per request: the total time
 // divided by the time the server spent waiting (requests made times the latency). 1.00 would mean the
 // program adds nothing of its own; the target is at most 1.05.
-#include "collect/analysis_session.h"
 #include "tools/sample-site/sample_site.h"
+#include "view/analysis_session.h"
 
 #include <httplib.h>
 

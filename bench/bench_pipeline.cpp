@@ -1,9 +1,9 @@
 // Converting and parsing one real-size fund page (about 500 KB of UTF-8) beside the bare iconv floor, and
 // quote requests per second against the sample site with no latency. After the benchmarks it measures the
 // floor and the three pipeline steps side by side, round by round, and prints their ratio with its spread.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <benchmark/benchmark.h>
@@ -117,7 +117,7 @@ void convertPage(benchmark::State& state)
 {
     const std::string& page = largePage();
     for (auto _ : state)
-        benchmark::DoNotOptimize(corvelle::collect::utf8ToGbk(page));
+        benchmark::DoNotOptimize(corvelle::text::utf8ToGbk(page));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
     state.counters["page_bytes"] = static_cast<double>(page.size());
 }
@@ -125,7 +125,7 @@ BENCHMARK(convertPage)->Unit(benchmark::kMicrosecond);
 
 void cutAndParsePage(benchmark::State& state)
 {
-    const std::string gbk = corvelle::collect::utf8ToGbk(largePage());
+    const std::string gbk = corvelle::text::utf8ToGbk(largePage());
     for (auto _ : state)
         benchmark::DoNotOptimize(cutAndParse([&] { return gbk; }));
 }
@@ -135,7 +135,7 @@ void convertCutAndParsePage(benchmark::State& state)
 {
     const std::string& page = largePage();
     for (auto _ : state)
-        benchmark::DoNotOptimize(cutAndParse([&] { return corvelle::collect::utf8ToGbk(page); }));
+        benchmark::DoNotOptimize(cutAndParse([&] { return corvelle::text::utf8ToGbk(page); }));
 }
 BENCHMARK(convertCutAndParsePage)->Unit(benchmark::kMicrosecond);
 
@@ -153,7 +153,7 @@ void convertDenseChinese(benchmark::State& state)
 {
     const std::string& page = denseChinesePage();
     for (auto _ : state)
-        benchmark::DoNotOptimize(corvelle::collect::utf8ToGbk(page));
+        benchmark::DoNotOptimize(corvelle::text::utf8ToGbk(page));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(convertDenseChinese)->Unit(benchmark::kMicrosecond);
@@ -212,21 +212,20 @@ void printSideBySide()
     constexpr int kRounds = 21;
     constexpr int kCallsPerRound = 40;
     const std::string& page = largePage();
-    const std::string gbk = corvelle::collect::utf8ToGbk(page);
+    const std::string gbk = corvelle::text::utf8ToGbk(page);
     BareIconv bare;
     std::size_t sink = 0;
     std::vector<double> floor, reference, convert, cut, all, ratio;
     for (int round = 0; round < kRounds; ++round) {
         floor.push_back(microsecondsPerCall([&] { sink += bare.convert(page); }, kCallsPerRound));
         reference.push_back(microsecondsPerCall(
-            [&] { sink += corvelle::collect::convertThroughSystem(page, "utf-8", "gbk").size(); },
+            [&] { sink += corvelle::text::convertThroughSystem(page, "utf-8", "gbk").size(); },
             kCallsPerRound));
         convert.push_back(
-            microsecondsPerCall([&] { sink += corvelle::collect::utf8ToGbk(page).size(); }, kCallsPerRound));
+            microsecondsPerCall([&] { sink += corvelle::text::utf8ToGbk(page).size(); }, kCallsPerRound));
         cut.push_back(microsecondsPerCall([&] { sink += cutAndParse([&] { return gbk; }); }, kCallsPerRound));
         all.push_back(microsecondsPerCall(
-            [&] { sink += cutAndParse([&] { return corvelle::collect::utf8ToGbk(page); }); },
-            kCallsPerRound));
+            [&] { sink += cutAndParse([&] { return corvelle::text::utf8ToGbk(page); }); }, kCallsPerRound));
         ratio.push_back(all.back() / floor.back());
     }
     std::printf(

@@ -1,7 +1,7 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
-#include "app/widgets/main_window.h"
-#include "collect/analysis_session.h"
+#include "shell/widgets/main_window.h"
+#include "view/analysis_session.h"
 #include "view/widgets/qt_results_display.h"
 #include "view/widgets/qt_ui_dispatcher.h"
 

@@ -5,12 +5,12 @@
 //
 // Usage: bench_scale [largest record count, default 100000] [records the old code is run up to, default
 // 10000] [funds the old overlap window is built for up to, default 1000]
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
 #include "collect/fund_overlap.h"
 #include "collect/overlap_matrix.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/quadratic_reference.h"
+#include "view/analysis_session.h"
 #include "view/column_sort.h"
 #include "view/overlap_texts.h"
 #include "view/widgets/fund_overlap_window.h"

@@ -1,10 +1,10 @@
 // Reading the code box and walking its codes through the scraper.
 #include "collect/analysis_run.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 
 #include <cstddef>
 #include <string_view>
@@ -33,7 +33,7 @@ std::vector<std::string> splitCodeLines(std::string_view text)
             lineStart = index;
         } else {
             // A two-byte character is stepped over whole, so its second byte never starts a separator.
-            index += characterLength(text, index);
+            index += text::characterLength(text, index);
         }
     }
     if (lineStart < text.size())
@@ -74,9 +74,9 @@ bool isAnalysedLine(std::string_view line)
 
 std::string progressCaption(double fraction, std::string_view line)
 {
-    static const std::string kParsing = utf8ToGbk(" , 解析基金代码 ");
-    static const std::string kUnderWay = utf8ToGbk(" 中…… ");
-    std::string caption = formatProgressPercent(fraction);
+    static const std::string kParsing = text::utf8ToGbk(" , 解析基金代码 ");
+    static const std::string kUnderWay = text::utf8ToGbk(" 中…… ");
+    std::string caption = text::formatProgressPercent(fraction);
     caption += kParsing;
     caption += line;
     caption += kUnderWay;
@@ -85,9 +85,9 @@ std::string progressCaption(double fraction, std::string_view line)
 
 const std::string& fundOutcomeText(FundOutcome outcome)
 {
-    static const std::string kRead = utf8ToGbk("已读取持仓");
-    static const std::string kNoTable = utf8ToGbk("无股票持仓表");
-    static const std::string kNotFetched = utf8ToGbk("页面未能获取");
+    static const std::string kRead = text::utf8ToGbk("已读取持仓");
+    static const std::string kNoTable = text::utf8ToGbk("无股票持仓表");
+    static const std::string kNotFetched = text::utf8ToGbk("页面未能获取");
     switch (outcome) {
     case FundOutcome::HoldingsRead:
         return kRead;

@@ -2,11 +2,11 @@
 // facts (name, as-of date, outcome), merges the rows.
 #include "collect/fund_scraper.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
 #include "collect/web_address.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,7 +30,7 @@ struct SectionMarkers {
 
 const SectionMarkers& sectionMarkers()
 {
-    static const SectionMarkers kMarkers{utf8ToGbk("持仓占比"), utf8ToGbk("持仓截止日期:")};
+    static const SectionMarkers kMarkers{text::utf8ToGbk("持仓占比"), text::utf8ToGbk("持仓截止日期:")};
     return kMarkers;
 }
 
@@ -52,8 +52,8 @@ struct PagePunctuation {
 
 const PagePunctuation& pagePunctuation()
 {
-    static const PagePunctuation kPunctuation{utf8ToGbk("（"), utf8ToGbk("）"), utf8ToGbk("—"),
-                                              utf8ToGbk("｜")};
+    static const PagePunctuation kPunctuation{text::utf8ToGbk("（"), text::utf8ToGbk("）"),
+                                              text::utf8ToGbk("—"), text::utf8ToGbk("｜")};
     return kPunctuation;
 }
 
@@ -62,8 +62,8 @@ const PagePunctuation& pagePunctuation()
 // can go on where the last one stopped without walking the text again from its start.
 std::size_t findAsciiNoCase(std::string_view text, std::string_view needle, std::size_t from)
 {
-    for (std::size_t at = from; at + needle.size() <= text.size(); at += characterLength(text, at)) {
-        if (equalIgnoringAsciiCase(text.substr(at, needle.size()), needle))
+    for (std::size_t at = from; at + needle.size() <= text.size(); at += text::characterLength(text, at)) {
+        if (text::equalIgnoringAsciiCase(text.substr(at, needle.size()), needle))
             return at;
     }
     return std::string_view::npos;
@@ -80,7 +80,7 @@ std::optional<std::string_view> titleText(std::string_view page)
             return std::nullopt;
         const std::size_t after = open + 6;
         // "<title>" or "<title lang=...>", never "<titlebar>".
-        if (after < page.size() && (page[after] == '>' || isAsciiBlank(page[after])))
+        if (after < page.size() && (page[after] == '>' || text::isAsciiBlank(page[after])))
             break;
         open = after;
     }
@@ -96,7 +96,7 @@ std::optional<std::string_view> titleText(std::string_view page)
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
-           equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+           text::equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // The characters a date may be written with besides ASCII digits, separators and blanks, in GBK: the
@@ -112,10 +112,10 @@ const DateWords& dateWords()
     static const DateWords kWords = [] {
         DateWords words;
         for (const char* digit : {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"})
-            words.digits.push_back(utf8ToGbk(digit));
+            words.digits.push_back(text::utf8ToGbk(digit));
         for (const char* other :
              {"－", "／", "．", "：", "　", "年", "月", "日", "季度", "第", "一", "二", "三", "四"})
-            words.others.push_back(utf8ToGbk(other));
+            words.others.push_back(text::utf8ToGbk(other));
         return words;
     }();
     return kWords;
@@ -126,8 +126,8 @@ const DateWords& dateWords()
 std::size_t datePieceLength(std::string_view text, std::size_t index, bool& isDigit)
 {
     const char c = text[index];
-    isDigit = isAsciiDigit(c);
-    if (isDigit || c == '-' || c == '/' || c == '.' || c == ':' || isAsciiBlank(c))
+    isDigit = text::isAsciiDigit(c);
+    if (isDigit || c == '-' || c == '/' || c == '.' || c == ':' || text::isAsciiBlank(c))
         return 1;
     const std::string_view rest = text.substr(index);
     const DateWords& words = dateWords();
@@ -182,7 +182,7 @@ std::optional<unsigned int> hexQuad(std::string_view text, std::size_t index)
     for (std::size_t k = index; k < index + 4; ++k) {
         const char c = text[k];
         unsigned int digit = 0;
-        if (isAsciiDigit(c))
+        if (text::isAsciiDigit(c))
             digit = static_cast<unsigned int>(c - '0');
         else if (c >= 'a' && c <= 'f')
             digit = static_cast<unsigned int>(c - 'a' + 10);
@@ -232,7 +232,7 @@ std::optional<std::string> jsonStringAt(std::string_view text, std::size_t start
         if (c == '"')
             return value;
         if (c != '\\') {
-            const std::size_t length = characterLength(text, at);
+            const std::size_t length = text::characterLength(text, at);
             if (value.size() <= limit)
                 value.append(text.substr(at, length));
             at += length;
@@ -241,7 +241,7 @@ std::optional<std::string> jsonStringAt(std::string_view text, std::size_t start
         if (at + 1 >= text.size())
             return std::nullopt;
         const char escaped = text[at + 1];
-        const std::size_t escapedLength = characterLength(text, at + 1);
+        const std::size_t escapedLength = text::characterLength(text, at + 1);
         std::string decoded;
         if (escaped == 'u') {
             // A character the reply spells as \uXXXX (a pair of them beyond the first plane).
@@ -257,7 +257,7 @@ std::optional<std::string> jsonStringAt(std::string_view text, std::size_t start
                     at += 6;
                 }
                 const std::string utf8 = utf8Of(codePoint);
-                decoded = utf8.empty() ? std::string("?") : utf8ToGbk(utf8);
+                decoded = utf8.empty() ? std::string("?") : text::utf8ToGbk(utf8);
             }
         } else {
             // \b, \f, \n, \r and \t stand for control bytes, which become blanks below; \" \\ and \/
@@ -298,10 +298,10 @@ std::optional<MarketCode> unifiedMarketCode(std::string_view link)
     if (code.empty())
         return std::nullopt;
     for (char c : market)
-        if (!isAsciiDigit(c))
+        if (!text::isAsciiDigit(c))
             return std::nullopt;
     for (char c : code)
-        if (!isAsciiAlphanumeric(c))
+        if (!text::isAsciiAlphanumeric(c))
             return std::nullopt;
     return MarketCode{std::string(market), std::string(code)};
 }
@@ -315,7 +315,7 @@ bool startsBracketedCode(std::string_view text, std::size_t index)
         if (digitsAt + kCodeDigits > text.size())
             return false;
         for (std::size_t k = 0; k < kCodeDigits; ++k)
-            if (!isAsciiDigit(text[digitsAt + k]))
+            if (!text::isAsciiDigit(text[digitsAt + k]))
                 return false;
         return text.substr(digitsAt + kCodeDigits).starts_with(close);
     };
@@ -343,11 +343,11 @@ std::string asOfDateOfPage(std::string_view page)
     // The line that ends the holdings section is the one under the table; scripts above it may hold the
     // same words. An earlier line counts only when none follows the table's heading.
     const SectionMarkers& markers = sectionMarkers();
-    const int heading = findText(page, markers.start);
-    int position = heading == -1 ? -1 : findText(page, markers.end, heading);
+    const int heading = text::findText(page, markers.start);
+    int position = heading == -1 ? -1 : text::findText(page, markers.end, heading);
     if (position == -1) {
         const std::size_t before = heading == -1 ? page.size() : static_cast<std::size_t>(heading) - 1;
-        position = findLastText(page.substr(0, before), markers.end);
+        position = text::findLastText(page.substr(0, before), markers.end);
     }
     if (position == -1)
         return {};
@@ -355,7 +355,7 @@ std::string asOfDateOfPage(std::string_view page)
     // The text up to the end of its element; '<' is below every second byte of a GBK character, so a
     // plain byte search cannot split one.
     const std::size_t end = std::min(page.find('<', start), page.size());
-    return dateOrNothing(trimBlanks(page.substr(start, end - start)));
+    return dateOrNothing(text::trimBlanks(page.substr(start, end - start)));
 }
 
 std::string fundNameOfPage(std::string_view page)
@@ -363,40 +363,40 @@ std::string fundNameOfPage(std::string_view page)
     const std::optional<std::string_view> title = titleText(page);
     if (!title)
         return {};
-    const std::string_view text = trimBlanks(*title);
+    const std::string_view text = text::trimBlanks(*title);
     const auto cleanName = [](std::string_view name) {
         // A title may run over several lines; the name is shown and copied as one.
-        std::string cut(cutOnCharacterBoundary(name, kMaxNameBytes));
+        std::string cut(text::cutOnCharacterBoundary(name, kMaxNameBytes));
         blankControlBytes(cut);
         return cut;
     };
     // The first character always stays: a cut needs a name in front of it.
-    for (std::size_t at = text.empty() ? 0 : characterLength(text, 0); at < text.size();
-         at += characterLength(text, at)) {
+    for (std::size_t at = text.empty() ? 0 : text::characterLength(text, 0); at < text.size();
+         at += text::characterLength(text, at)) {
         if (startsBracketedCode(text, at) || startsSuffix(text, at))
-            return cleanName(trimBlanks(text.substr(0, at)));
+            return cleanName(text::trimBlanks(text.substr(0, at)));
     }
     return cleanName(text);
 }
 
 float priceOfQuoteReply(std::string_view reply)
 {
-    return readFloat(cutBetween(reply, "\"f43\":", ",\"f57\""));
+    return text::readFloat(text::cutBetween(reply, "\"f43\":", ",\"f57\""));
 }
 
 std::string industryOfQuoteReply(std::string_view reply)
 {
     constexpr std::string_view kMember = "\"f127\":\"";
-    const int position = findText(reply, kMember);
+    const int position = text::findText(reply, kMember);
     if (position == -1)
         return {};
     const std::size_t start = static_cast<std::size_t>(position) - 1 + kMember.size();
     const std::optional<std::string> value = jsonStringAt(reply, start, kMaxIndustryBytes);
     if (!value)
         return {};
-    std::string industry(cutOnCharacterBoundary(*value, kMaxIndustryBytes));
+    std::string industry(text::cutOnCharacterBoundary(*value, kMaxIndustryBytes));
     blankControlBytes(industry);
-    industry = std::string(trimBlanks(industry));
+    industry = std::string(text::trimBlanks(industry));
     // The service writes "-" for a stock outside its boards.
     if (industry == "-")
         return {};
@@ -415,8 +415,8 @@ bool FundScraper::fetchFund(const std::string& code)
     // A code is any six bytes; encoded, none of them can leave the page's path or add a query.
     const std::string page = fetch(m_addresses.fundSiteBase + percentEncoded(code) + ".html");
     const SectionMarkers& markers = sectionMarkers();
-    m_pageText = cutBetween(page, markers.start, markers.end);
-    const bool hasRow = !cutBetween(m_pageText, m_rowStartMarker, m_rowEndMarker).empty();
+    m_pageText = text::cutBetween(page, markers.start, markers.end);
+    const bool hasRow = !text::cutBetween(m_pageText, m_rowStartMarker, m_rowEndMarker).empty();
 
     FundInfo info;
     info.code = code;
@@ -435,14 +435,14 @@ void FundScraper::parseHoldings()
     int searchFrom = 1;
     for (int pass = 0; pass < kMaxRowsPerFund; ++pass) {
         // The row: after the next "<a href=\"" up to the next "%</td>".
-        const int markerPosition = findText(m_pageText, m_rowStartMarker, searchFrom);
+        const int markerPosition = text::findText(m_pageText, m_rowStartMarker, searchFrom);
         if (markerPosition == -1)
             return;
         const int rowPosition = markerPosition + static_cast<int>(m_rowStartMarker.size());
-        const int endPosition = findText(m_pageText, m_rowEndMarker, rowPosition);
+        const int endPosition = text::findText(m_pageText, m_rowEndMarker, rowPosition);
         if (endPosition == -1)
             return;
-        const std::string row = middle(m_pageText, rowPosition, endPosition - rowPosition);
+        const std::string row = text::middle(m_pageText, rowPosition, endPosition - rowPosition);
         if (row.empty())
             return;
         // Go on behind this row's own marker: a page that repeats a row byte for byte must not send
@@ -450,25 +450,28 @@ void FundScraper::parseHoldings()
         searchFrom = rowPosition;
 
         // A page sets no limit on a name or a link: both are capped, and a name is kept on one line.
-        std::string name(cutOnCharacterBoundary(cutBetween(row, "title=\"", "\""), kMaxNameBytes));
+        std::string name(
+            text::cutOnCharacterBoundary(text::cutBetween(row, "title=\"", "\""), kMaxNameBytes));
         if (name.empty())
             continue;
         blankControlBytes(name);
-        const int lastBracket = findLastText(row, ">");
+        const int lastBracket = text::findLastText(row, ">");
         const std::string percentText =
             lastBracket == -1 ? std::string() : row.substr(static_cast<std::size_t>(lastBracket));
         HoldingRecord record;
         record.name = std::move(name);
-        record.ratio = readFloat(percentText);
+        record.ratio = text::readFloat(percentText);
         // No fund holds more than all of itself: a larger percentage is as unreadable as "inf", and
         // with every row at most 100 no sum of rows can leave the finite range.
         if (record.ratio > kMaxPercent)
             record.ratio = 0.0F;
         record.repeatCount = 1;
-        record.link = std::string(cutOnCharacterBoundary(cutBetween(row, "", "\""), kMaxLinkBytes));
+        record.link =
+            std::string(text::cutOnCharacterBoundary(text::cutBetween(row, "", "\""), kMaxLinkBytes));
         // The code comes from the link's last segment, which the page writes as it likes: like the name,
         // it is capped and kept on one line.
-        record.code = std::string(cutOnCharacterBoundary(stockCodeFromLink(record.link), kMaxCodeBytes));
+        record.code =
+            std::string(text::cutOnCharacterBoundary(stockCodeFromLink(record.link), kMaxCodeBytes));
         blankControlBytes(record.code);
         Quote quote = fetchQuote(record.link);
         record.price = quote.price;
@@ -487,11 +490,11 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
 {
     if (auto unified = unifiedMarketCode(link))
         return std::move(unified->code);
-    const int slash = findLastText(link, "/");
+    const int slash = text::findLastText(link, "/");
     if (slash == -1)
         return {};
-    const std::string tail = cutBetween(link.substr(static_cast<std::size_t>(slash) - 1), "", ".");
-    return replaceAll(replaceAll(replaceAll(tail, "/", ""), "sz", ""), "sh", "");
+    const std::string tail = text::cutBetween(link.substr(static_cast<std::size_t>(slash) - 1), "", ".");
+    return text::replaceAll(text::replaceAll(text::replaceAll(tail, "/", ""), "sz", ""), "sh", "");
 }
 
 Quote FundScraper::fetchQuote(const std::string& link)
@@ -500,17 +503,18 @@ Quote FundScraper::fetchQuote(const std::string& link)
     bool pricedThroughPage = false;
     if (auto unified = unifiedMarketCode(link)) {
         market = std::move(unified->market);
-    } else if (findText(link, "sz") != -1) {
+    } else if (text::findText(link, "sz") != -1) {
         market = "0";
-    } else if (findText(link, "sh") != -1) {
+    } else if (text::findText(link, "sh") != -1) {
         market = "1";
-    } else if (findText(link, "us") != -1) {
+    } else if (text::findText(link, "us") != -1) {
         // A US stock's market number is only on its own page.
-        market = cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
+        market =
+            text::cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
         // A market number is a few digits; a page's longer text would only bloat the quote request.
-        market = std::string(cutOnCharacterBoundary(market, kMaxMarketBytes));
+        market = std::string(text::cutOnCharacterBoundary(market, kMaxMarketBytes));
         pricedThroughPage = true;
-    } else if (findText(link, "hk") != -1) {
+    } else if (text::findText(link, "hk") != -1) {
         market = "116";
     }
     // Both pieces come from the page: encoded, they cannot add query keys of their own.

@@ -1,10 +1,7 @@
-// The merge that folds the holdings of all analysed funds into one record per stock name, and the text
-// that lists the funds behind a merged record.
+// The merge that folds the holdings of all analysed funds into one record per stock name.
 #include "collect/holding_record.h"
 
-#include "collect/charset.h"
-#include "collect/number_text.h"
-#include "view/cell_texts.h"
+#include "text/number_text.h"
 
 #include <cstddef>
 #include <string_view>
@@ -21,7 +18,7 @@ constexpr std::size_t kStopCheckInterval = 4096;
 void foldInto(HoldingRecord& first, HoldingRecord& later)
 {
     later.name.clear();
-    first.ratio = toFloat(static_cast<double>(first.ratio) + static_cast<double>(later.ratio));
+    first.ratio = text::toFloat(static_cast<double>(first.ratio) + static_cast<double>(later.ratio));
     ++first.repeatCount;
     first.sources.insert(first.sources.end(), later.sources.begin(), later.sources.end());
     // One fund's quote may have lacked the industry that another fund's quote of the stock gave.
@@ -58,35 +55,6 @@ bool mergeHoldings(RecordList& holdings, RecordList& table, const std::atomic<bo
     RecordList copy = holdings;
     table.swap(copy);
     return true;
-}
-
-std::string contributingFundsText(const HoldingRecord& record)
-{
-    std::string text;
-    for (const FundShare& share : record.sources) {
-        if (!text.empty())
-            text += '\n';
-        text += share.fundCode;
-        text += ' ';
-        text += view::floatToText(share.ratio);
-        text += '%';
-    }
-    return text;
-}
-
-std::string industryLine(const HoldingRecord& record)
-{
-    static const std::string kLabel = utf8ToGbk("行业：");
-    return record.industry.empty() ? std::string() : kLabel + record.industry;
-}
-
-std::string rowToolTipText(const HoldingRecord& record)
-{
-    const std::string industry = industryLine(record);
-    const std::string funds = contributingFundsText(record);
-    if (industry.empty() || funds.empty())
-        return industry + funds;
-    return industry + '\n' + funds;
 }
 
 }  // namespace corvelle::collect

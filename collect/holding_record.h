@@ -44,15 +44,4 @@ using RecordList = std::vector<HoldingRecord>;
 // be part-folded).
 bool mergeHoldings(RecordList& holdings, RecordList& table, const std::atomic<bool>* stop = nullptr);
 
-// The record's contributing funds, one line per source ("481010 9.87%", the ratio as the list writes
-// floats), joined with "\n"; empty when the record has no sources.
-[[nodiscard]] std::string contributingFundsText(const HoldingRecord& record);
-
-// The "行业：" line that names a record's industry, GBK; empty when it has none.
-[[nodiscard]] std::string industryLine(const HoldingRecord& record);
-
-// The tooltip of a record's row in the list: its industry line, when it has one, above its contributing
-// funds; empty when it has neither.
-[[nodiscard]] std::string rowToolTipText(const HoldingRecord& record);
-
 }  // namespace corvelle::collect

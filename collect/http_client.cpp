@@ -2,11 +2,11 @@
 // program: read as UTF-8, returned as GBK.
 #include "collect/http_client.h"
 
-#include "collect/charset.h"
 #include "collect/curl_global.h"
 #include "collect/curl_share.h"
 #include "collect/web_address.h"
 #include "platform/sockets.h"
+#include "text/charset.h"
 
 #include <curl/curl.h>
 
@@ -227,7 +227,7 @@ std::string fetchText(const std::string& url, const FetchLimits& limits, const s
     const FetchResult fetched = httpGet(url, limits, abort);
     if (fetched.failure != FetchFailure::None || fetched.body.empty())
         return {};
-    std::string text = utf8ToGbk(fetched.body);
+    std::string text = text::utf8ToGbk(fetched.body);
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos)
         text.resize(zero);

@@ -2,7 +2,7 @@
 // fund pages use are resolved against the site's own address.
 #include "collect/web_address.h"
 
-#include "collect/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,7 +16,8 @@ namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           text::equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The scheme with its "://" ("http://" or "https://", as the address writes it), or nothing.
@@ -120,7 +121,7 @@ std::string percentEncoded(std::string_view text, std::string_view kept)
     std::string encoded;
     encoded.reserve(text.size());
     for (char c : text) {
-        if (isAsciiAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
+        if (text::isAsciiAlphanumeric(c) || kept.find(c) != std::string_view::npos) {
             encoded.push_back(c);
             continue;
         }

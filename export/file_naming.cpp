@@ -1,9 +1,9 @@
 // Names around the export file.
 #include "export/file_naming.h"
 
-#include "collect/gbk_text.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <ctime>
@@ -15,8 +15,8 @@ namespace {
 // Names here are file-system paths, never GBK, so each byte is compared alone; only A-Z fold.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(
-        a, b, [](char x, char y) { return collect::asciiLower(x) == collect::asciiLower(y); });
+    return std::ranges::equal(a, b,
+                              [](char x, char y) { return text::asciiLower(x) == text::asciiLower(y); });
 }
 
 // The extensions named by a pattern such as "*.txt;*.text"; wildcard-only pieces name none.

@@ -1,10 +1,10 @@
 // ListViewExporter: a bound report list as an HTML table file.
 #include "export/list_view_exporter.h"
 
-#include "collect/gbk_text.h"
-#include "collect/text_rules.h"
-#include "collect/ui_ports.h"
 #include "platform/files.h"
+#include "text/gbk_text.h"
+#include "text/text_rules.h"
+#include "view/ui_ports.h"
 
 namespace corvelle::exporting {
 
@@ -34,7 +34,7 @@ std::string capToCapacity(std::string_view gbk, int capacity)
 {
     if (capacity <= 1)
         return {};
-    return std::string(collect::cutOnCharacterBoundary(gbk, static_cast<std::size_t>(capacity) - 1));
+    return std::string(text::cutOnCharacterBoundary(gbk, static_cast<std::size_t>(capacity) - 1));
 }
 
 std::string escapeHtml(std::string_view gbk)
@@ -118,8 +118,7 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
             // capped like every cell.
             const std::string cell =
                 collect::isTextColumn(column) && m_list
-                    ? capToCapacity(collect::spreadsheetTextCell(m_list->cellText(row, column)),
-                                    kCellCapacity)
+                    ? capToCapacity(text::spreadsheetTextCell(m_list->cellText(row, column)), kCellCapacity)
                     : cellText(row, column, kCellCapacity);
             appendElement(out, "    <td>", cell, "</td>");
         }

@@ -1,8 +1,8 @@
 // UTF-8 to GBK and back over arbitrary bytes: no crash; the GBK encoder gives exactly what the piecewise
 // iconv conversion gives; and GBK the program made itself always survives the trip to UTF-8 and back
 // unchanged (a name shown in a widget and read back must be the same bytes).
-#include "collect/charset.h"
-#include "collect/gbk_encoder.h"
+#include "text/charset.h"
+#include "text/gbk_encoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +25,13 @@ void printHex(const char* label, std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using corvelle::collect::gbkToUtf8;
-    using corvelle::collect::utf8ToGbk;
+    using corvelle::text::gbkToUtf8;
+    using corvelle::text::utf8ToGbk;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string gbk = utf8ToGbk(bytes);
-    if (gbk != corvelle::collect::convertThroughSystem(bytes, "utf-8", "gbk") ||
-        gbk != corvelle::collect::encodeUtf8AsGbk(bytes) ||
-        gbk != corvelle::collect::convertCharset(bytes, "utf-8", "gb2312")) {
+    if (gbk != corvelle::text::convertThroughSystem(bytes, "utf-8", "gbk") ||
+        gbk != corvelle::text::encodeUtf8AsGbk(bytes) ||
+        gbk != corvelle::text::convertCharset(bytes, "utf-8", "gb2312")) {
         printHex("input", bytes);
         std::abort();
     }

@@ -1,8 +1,8 @@
 // The settings-file reader and writer over arbitrary file bytes: no crash, and what is written is what
 // is read back afterwards.
-#include "app/settings_file.h"
-#include "collect/charset.h"
 #include "collect/web_address.h"
+#include "shell/settings_file.h"
+#include "text/charset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string section = corvelle::collect::utf8ToGbk("设置");
-    static const std::string key = corvelle::collect::utf8ToGbk("颜色");
+    static const std::string section = corvelle::text::utf8ToGbk("设置");
+    static const std::string key = corvelle::text::utf8ToGbk("颜色");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     (void)corvelle::app::themeFromSettings(text);

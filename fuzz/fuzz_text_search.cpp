@@ -1,8 +1,8 @@
 // The GBK text search and cuts over arbitrary texts and markers: results stay inside the text, a match
 // never starts on the second byte of a two-byte character, and every search gives what the plain walk
 // from the first byte gives.
-#include "collect/text_rules.h"
-#include "tests/collect/text_search_reference.h"
+#include "tests/text/text_search_reference.h"
+#include "text/text_rules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +19,7 @@ bool startsCharacter(std::string_view text, int position)
     int index = 0;
     while (index < position - 1) {
         const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(index)]);
-        index += corvelle::collect::isLeadByte(byte) && index + 1 < static_cast<int>(text.size()) ? 2 : 1;
+        index += corvelle::text::isLeadByte(byte) && index + 1 < static_cast<int>(text.size()) ? 2 : 1;
     }
     return index == position - 1;
 }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view endMarker = afterNeedle.substr(0, std::min<std::size_t>(2, afterNeedle.size()));
     const std::string_view text = afterNeedle.substr(endMarker.size());
 
-    const int found = corvelle::collect::findText(text, needle, start);
+    const int found = corvelle::text::findText(text, needle, start);
     if (found != -1) {
         if (found < 1 || found + static_cast<int>(needle.size()) - 1 > static_cast<int>(text.size()))
             std::abort();
@@ -50,17 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (found != corvelle::reference::findText(text, needle, start))
         std::abort();
-    const int last = corvelle::collect::findLastText(text, needle);
+    const int last = corvelle::text::findLastText(text, needle);
     if (last != corvelle::reference::findLastText(text, needle))
         std::abort();
     if (!needle.empty() && last != -1 && (found == -1 || last < found) && start <= 1)
         std::abort();
-    const std::string cut = corvelle::collect::cutBetween(text, needle, endMarker, start);
+    const std::string cut = corvelle::text::cutBetween(text, needle, endMarker, start);
     if (cut.size() > text.size())
         std::abort();
-    (void)corvelle::collect::middle(text, start, static_cast<int>(needleLength) - 2);
-    (void)corvelle::collect::substringByPositions(text, start, start + static_cast<int>(needleLength));
-    if (corvelle::collect::replaceAll(text, needle, endMarker) !=
+    (void)corvelle::text::middle(text, start, static_cast<int>(needleLength) - 2);
+    (void)corvelle::text::substringByPositions(text, start, start + static_cast<int>(needleLength));
+    if (corvelle::text::replaceAll(text, needle, endMarker) !=
         corvelle::reference::replaceAll(text, needle, endMarker))
         std::abort();
     return 0;

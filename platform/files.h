@@ -17,7 +17,7 @@ enum class FileRead { Missing, Read, Unreadable };
 
 struct WriteOutcome {
     bool ok = false;
-    std::string error;  // what failed, with the system's reason; empty on success
+    std::string error;  // what failed, with the system's reason, in UTF-8; empty on success
 
     explicit operator bool() const { return ok; }
 };

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format}
-mapfile -d '' files < <(find app collect view export platform tests tools bench fuzz -type f \
+mapfile -d '' files < <(find platform text collect shell view export app tests tools bench fuzz -type f \
   \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -11,10 +11,10 @@ pattern='#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|sys/[a-z_/]+\.h|dl
 pattern+='|\b(locale_t|newlocale|uselocale|freelocale|strtod_l|mkstemp|mkdtemp|fsync|fdatasync|sigaction|dlopen|dlsym|iconv_open|localtime_r|gmtime_r|readlink|getpid|fchmod|lstat)\b'
 pattern+='|/proc/self'
 
-if matches=$(grep -rnE "$pattern" app collect view export tests tools --include='*.cpp' --include='*.h' |
+if matches=$(grep -rnE "$pattern" text collect shell view export app tests tools --include='*.cpp' --include='*.h' |
   grep -vE '^tests/support/platform/|^tests/[a-z]+/posix/'); then
   echo "check-portability: platform-specific code outside platform/ (move it behind the platform layer):" >&2
   echo "$matches" >&2
   exit 1
 fi
-echo "check-portability: app/ collect/ view/ export/ tests/ tools/ use no POSIX-only header or call"
+echo "check-portability: text/ collect/ shell/ view/ export/ app/ tests/ tools/ use no POSIX-only header or call"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-mapfile -t files < <(ls collect/*.cpp view/*.cpp view/widgets/*.cpp export/*.cpp export/widgets/*.cpp app/*.cpp app/widgets/*.cpp \
+mapfile -t files < <(ls text/*.cpp collect/*.cpp shell/*.cpp shell/widgets/*.cpp view/*.cpp view/widgets/*.cpp export/*.cpp export/widgets/*.cpp app/*.cpp app/widgets/*.cpp \
                         platform/*.cpp platform/linux/*.cpp)
 # A check that did not run has found nothing: a missing tool fails the script like a finding does.
 for tool in run-clang-tidy clang-tidy; do

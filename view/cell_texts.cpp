@@ -1,7 +1,8 @@
 // Cell texts of the results list, independent of the process locale.
 #include "view/cell_texts.h"
 
-#include "collect/number_text.h"
+#include "text/charset.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -57,17 +58,46 @@ double roundToSignificantDigits(double magnitude)
 std::string floatToText(float value)
 {
     if (!std::isfinite(value))
-        return collect::formatGeneral(value, kSignificantDigits);
+        return text::formatGeneral(value, kSignificantDigits);
     if (value == 0.0F)
         return "0";
     const double rounded = roundToSignificantDigits(std::fabs(static_cast<double>(value)));
-    return collect::formatGeneral(std::signbit(value) ? -rounded : rounded, kSignificantDigits);
+    return text::formatGeneral(std::signbit(value) ? -rounded : rounded, kSignificantDigits);
 }
 
 collect::CellRow cellTexts(const collect::HoldingRecord& record)
 {
     return {record.code, record.name, floatToText(record.price), floatToText(record.ratio),
             std::to_string(record.repeatCount)};
+}
+
+std::string contributingFundsText(const collect::HoldingRecord& record)
+{
+    std::string text;
+    for (const collect::FundShare& share : record.sources) {
+        if (!text.empty())
+            text += '\n';
+        text += share.fundCode;
+        text += ' ';
+        text += floatToText(share.ratio);
+        text += '%';
+    }
+    return text;
+}
+
+std::string industryLine(const collect::HoldingRecord& record)
+{
+    static const std::string kLabel = text::utf8ToGbk("行业：");
+    return record.industry.empty() ? std::string() : kLabel + record.industry;
+}
+
+std::string rowToolTipText(const collect::HoldingRecord& record)
+{
+    const std::string industry = industryLine(record);
+    const std::string funds = contributingFundsText(record);
+    if (industry.empty() || funds.empty())
+        return industry + funds;
+    return industry + '\n' + funds;
 }
 
 }  // namespace corvelle::view

@@ -1,8 +1,9 @@
-// The texts the results list shows for a record; both exports write these same texts.
+// The texts the results list shows for a record (both exports write these same texts), and its row's
+// tooltip: the stock's industry and the funds behind it.
 #pragma once
 
 #include "collect/holding_record.h"
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <string>
 
@@ -15,5 +16,16 @@ namespace corvelle::view {
 
 // Code, name, price, ratio and repeat count ("%d") of one record, in column order.
 [[nodiscard]] collect::CellRow cellTexts(const collect::HoldingRecord& record);
+
+// The record's contributing funds, one line per source ("481010 9.87%", the ratio as the list writes
+// floats), joined with "\n"; empty when the record has no sources.
+[[nodiscard]] std::string contributingFundsText(const collect::HoldingRecord& record);
+
+// The "行业：" line that names a record's industry, GBK; empty when it has none.
+[[nodiscard]] std::string industryLine(const collect::HoldingRecord& record);
+
+// The tooltip of a record's row in the list: its industry line, when it has one, above its contributing
+// funds; empty when it has neither.
+[[nodiscard]] std::string rowToolTipText(const collect::HoldingRecord& record);
 
 }  // namespace corvelle::view

@@ -2,8 +2,8 @@
 // for short ranges, a stable merge sort for long ones.
 #include "view/column_sort.h"
 
-#include "collect/random_source.h"
 #include "view/descending_order.h"
+#include "view/random_source.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "collect/holding_record.h"
-#include "collect/random_source.h"
+#include "view/random_source.h"
 
 #include <atomic>
 

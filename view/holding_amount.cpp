@@ -1,9 +1,9 @@
 // Reading and writing money amounts in whole fen.
 #include "view/holding_amount.h"
 
-#include "collect/charset.h"
-#include "collect/gbk_text.h"
-#include "collect/number_text.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/number_text.h"
 
 #include <cstddef>
 
@@ -26,7 +26,7 @@ bool looksLikeExponentForm(std::string_view text)
     for (char c : text) {
         if (c == 'e' || c == 'E')
             sawExponent = true;
-        else if (!collect::isAsciiDigit(c) && c != '.' && c != '+' && c != '-')
+        else if (!text::isAsciiDigit(c) && c != '.' && c != '+' && c != '-')
             return false;
     }
     return sawExponent;
@@ -46,8 +46,8 @@ std::string twoDigits(Fen value)
 
 AmountInput parseAmount(std::string_view gbkText)
 {
-    const std::string mapped = collect::mapFullWidthToAscii(gbkText);
-    const std::string_view text = collect::trimBlanks(mapped);
+    const std::string mapped = text::mapFullWidthToAscii(gbkText);
+    const std::string_view text = text::trimBlanks(mapped);
     if (text.empty())
         return failed(AmountError::Empty);
     if (text.front() == '-')
@@ -61,7 +61,7 @@ AmountInput parseAmount(std::string_view gbkText)
             ++points;
         } else if (c == ',' || isBlank(c)) {
             return failed(AmountError::Separator);
-        } else if (!collect::isAsciiDigit(c)) {
+        } else if (!text::isAsciiDigit(c)) {
             return failed(AmountError::InvalidCharacter);
         }
     }
@@ -99,15 +99,15 @@ std::string amountErrorText(AmountError error)
 {
     // Converted once: the texts are UTF-8 in the source and GBK in the program.
     struct Texts {
-        std::string empty = collect::utf8ToGbk("请输入金额，不持有请填 0");
-        std::string negative = collect::utf8ToGbk("金额不能为负数");
-        std::string exponent = collect::utf8ToGbk("请直接写出数字，不要用科学计数法（如 1e5）");
-        std::string separator = collect::utf8ToGbk("金额中不要加逗号或空格");
-        std::string invalidCharacter = collect::utf8ToGbk("金额只能由数字和小数点组成");
-        std::string extraPoint = collect::utf8ToGbk("金额只能有一个小数点");
-        std::string noDigits = collect::utf8ToGbk("小数点前后至少要有一位数字");
-        std::string tooManyDecimals = collect::utf8ToGbk("金额最多两位小数（精确到分）");
-        std::string tooLarge = collect::utf8ToGbk("金额不能超过 1000000000000 元（一万亿元）");
+        std::string empty = text::utf8ToGbk("请输入金额，不持有请填 0");
+        std::string negative = text::utf8ToGbk("金额不能为负数");
+        std::string exponent = text::utf8ToGbk("请直接写出数字，不要用科学计数法（如 1e5）");
+        std::string separator = text::utf8ToGbk("金额中不要加逗号或空格");
+        std::string invalidCharacter = text::utf8ToGbk("金额只能由数字和小数点组成");
+        std::string extraPoint = text::utf8ToGbk("金额只能有一个小数点");
+        std::string noDigits = text::utf8ToGbk("小数点前后至少要有一位数字");
+        std::string tooManyDecimals = text::utf8ToGbk("金额最多两位小数（精确到分）");
+        std::string tooLarge = text::utf8ToGbk("金额不能超过 1000000000000 元（一万亿元）");
     };
     static const Texts kTexts;
     switch (error) {

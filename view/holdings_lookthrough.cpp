@@ -1,11 +1,11 @@
 // The look-through weighting in exact integer arithmetic, and the window's texts.
 #include "view/holdings_lookthrough.h"
 
-#include "collect/charset.h"
-#include "collect/number_text.h"
-#include "collect/text_rules.h"
-#include "collect/ui_ports.h"
+#include "text/charset.h"
+#include "text/number_text.h"
+#include "text/text_rules.h"
 #include "view/cell_texts.h"
+#include "view/ui_ports.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +113,7 @@ LookThrough refused(const std::set<std::string>& overfull)
 
 std::string gbk(const char* utf8)
 {
-    return collect::utf8ToGbk(utf8);
+    return text::utf8ToGbk(utf8);
 }
 
 // A non-negative count of 10^-decimals units as a decimal ("3809", 4 gives "0.3809"), without the C
@@ -136,7 +136,7 @@ void appendCopyLine(std::string& text, const std::vector<std::string>& cells, st
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             text += '\t';
-        text += i < textColumns ? collect::spreadsheetTextCell(cells[i]) : cells[i];
+        text += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
     }
     text += '\n';
 }
@@ -160,7 +160,7 @@ std::int64_t ratioMicroPercent(float ratio)
         return kMaxRatioMicro;
     // The decimal the list shows (9.87f is 9.869999885559082 but shows as 9.87), read back exactly
     // enough: six significant digits of a value below 100 stand well inside a double's precision.
-    const double shown = collect::readLeadingNumber(floatToText(ratio));
+    const double shown = text::readLeadingNumber(floatToText(ratio));
     return std::clamp<std::int64_t>(std::llround(shown * static_cast<double>(kMicroPerPercent)), 0,
                                     kMaxRatioMicro);
 }

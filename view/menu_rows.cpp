@@ -1,7 +1,7 @@
 // The funds holding a stock, the in-step test of a list row, and the copied row.
 #include "view/menu_rows.h"
 
-#include "collect/text_rules.h"
+#include "text/text_rules.h"
 #include "view/cell_texts.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ std::string copyText(const collect::CellRow& cells)
         if (column > 0)
             text += '\t';
         const std::string& cell = cells[column];
-        text += collect::isTextColumn(static_cast<int>(column)) ? collect::spreadsheetTextCell(cell) : cell;
+        text += collect::isTextColumn(static_cast<int>(column)) ? text::spreadsheetTextCell(cell) : cell;
     }
     return text;
 }

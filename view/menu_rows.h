@@ -4,7 +4,7 @@
 
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <string>
 #include <vector>

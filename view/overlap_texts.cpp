@@ -1,8 +1,8 @@
 // The overlap matrix's texts and shades.
 #include "view/overlap_texts.h"
 
-#include "app/bgr_colour.h"
-#include "collect/charset.h"
+#include "shell/bgr_colour.h"
+#include "text/charset.h"
 
 #include <algorithm>
 #include <array>
@@ -76,8 +76,8 @@ unsigned int overlapTextColour(double shade)
 
 std::string overlapRowHeader(const collect::OverlapFund& fund)
 {
-    static const std::string kMark = collect::utf8ToGbk("※ ");
-    static const std::string kNoDate = collect::utf8ToGbk("截止日期不详");
+    static const std::string kMark = text::utf8ToGbk("※ ");
+    static const std::string kNoDate = text::utf8ToGbk("截止日期不详");
     std::string header = fund.dateDiffers ? kMark : std::string();
     header += fund.code;
     if (!fund.name.empty()) {
@@ -91,8 +91,8 @@ std::string overlapRowHeader(const collect::OverlapFund& fund)
 
 std::string overlapMarkLegend(const collect::FundOverlap& overlap)
 {
-    static const std::string kBefore = collect::utf8ToGbk("※ 持仓截止日期与多数基金（");
-    static const std::string kAfter = collect::utf8ToGbk("）不同");
+    static const std::string kBefore = text::utf8ToGbk("※ 持仓截止日期与多数基金（");
+    static const std::string kAfter = text::utf8ToGbk("）不同");
     if (!overlap.anyDateDiffers())
         return {};
     return kBefore + overlap.commonDate + kAfter;
@@ -100,7 +100,7 @@ std::string overlapMarkLegend(const collect::FundOverlap& overlap)
 
 std::string overlapDateWarning(const collect::FundOverlap& overlap)
 {
-    static const std::string kWarning = collect::utf8ToGbk("注意：各基金持仓截止日期不同");
+    static const std::string kWarning = text::utf8ToGbk("注意：各基金持仓截止日期不同");
     return overlap.anyDateDiffers() ? kWarning : std::string();
 }
 

@@ -1,15 +1,15 @@
 // The About window's layout, its links and the tune flag.
 #include "app/widgets/about_window.h"
 
-#include "app/bgr_colour.h"
-#include "app/platform.h"
 #include "app/widgets/about_links.h"
-#include "app/widgets/click_label.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/png_picture.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "collect/web_address.h"
+#include "platform/directories.h"
+#include "shell/bgr_colour.h"
+#include "shell/widgets/click_label.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -46,13 +46,13 @@ QPixmap resourcePicture(const char* path)
 
 const std::string& contactLine()
 {
-    static const std::string kText = collect::utf8ToGbk("作者：Ambrin\r\n联系方式见作者博客");
+    static const std::string kText = text::utf8ToGbk("作者：Ambrin\r\n联系方式见作者博客");
     return kText;
 }
 
 std::string fileAddress(const std::filesystem::path& path)
 {
-    QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path.string())));
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(platform::utf8FromPath(path)));
     return url.toEncoded().toStdString();
 }
 
@@ -158,20 +158,20 @@ const std::string& aboutTune()
 
 const std::string& aboutInstructions()
 {
-    static const std::string kText = collect::utf8ToGbk("使用说明\r\n"
-                                                        "输入数个基金的代码以后，点击分析。\r\n"
-                                                        "（可换行继续输入多个基金代码）\r\n"
-                                                        "会计算出这些基金经理所持仓的前十股票\r\n"
-                                                        "（是最近上个季度的结果）\r\n"
-                                                        "他们筛选持仓的起码都是优质股了，可以帮助分析。\r\n"
-                                                        "\r\n"
-                                                        "分析结果说明：\r\n"
-                                                        "右边列表“持仓比例”越高，说明各经理买的仓位越重\r\n"
-                                                        "右边列表“重复次数”越高，说明越多经理看好并买入它\r\n"
-                                                        "\r\n"
-                                                        "右边列表里，双击股票名称，可以打开网站看详细信息\r\n"
-                                                        "\r\n"
-                                                        "本软件结果仅供参考。别忘了点赞，投币");
+    static const std::string kText = text::utf8ToGbk("使用说明\r\n"
+                                                     "输入数个基金的代码以后，点击分析。\r\n"
+                                                     "（可换行继续输入多个基金代码）\r\n"
+                                                     "会计算出这些基金经理所持仓的前十股票\r\n"
+                                                     "（是最近上个季度的结果）\r\n"
+                                                     "他们筛选持仓的起码都是优质股了，可以帮助分析。\r\n"
+                                                     "\r\n"
+                                                     "分析结果说明：\r\n"
+                                                     "右边列表“持仓比例”越高，说明各经理买的仓位越重\r\n"
+                                                     "右边列表“重复次数”越高，说明越多经理看好并买入它\r\n"
+                                                     "\r\n"
+                                                     "右边列表里，双击股票名称，可以打开网站看详细信息\r\n"
+                                                     "\r\n"
+                                                     "本软件结果仅供参考。别忘了点赞，投币");
     return kText;
 }
 
@@ -180,15 +180,16 @@ std::string aboutLinkAddress(std::string_view link)
     if (collect::isWebAddress(link))
         return std::string(link);
     std::vector<std::filesystem::path> roots;
-    if (std::string directory = executableDirectory(); !directory.empty())
-        roots.push_back(programFolders(directory).data);
-    roots.emplace_back(CORVELLE_SOURCE_DIR);
+    if (std::string directory = platform::executableDirectory(); !directory.empty())
+        roots.push_back(platform::programFolders(platform::pathFromUtf8(directory)).data);
+    roots.push_back(platform::pathFromUtf8(CORVELLE_SOURCE_DIR));
+    const std::filesystem::path relative = platform::pathFromUtf8(std::string(link));
     for (const std::filesystem::path& root : roots) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(root / link, error))
-            return fileAddress(root / link);
+        if (std::filesystem::is_regular_file(root / relative, error))
+            return fileAddress(root / relative);
     }
-    return fileAddress(roots.front() / link);
+    return fileAddress(roots.front() / relative);
 }
 
 }  // namespace corvelle::app

@@ -1,8 +1,8 @@
 // Program start, wiring and the ordered shutdown.
 #include "app/widgets/program.h"
 
-#include "app/settings_file.h"
 #include "app/widgets/about_window.h"
+#include "shell/settings_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,7 +89,7 @@ Program::Program(ProgramServices services)
     // The look-through window is handed where the settings live, the theme in force, the clipboard, the
     // message box and the export's way of asking for a file, for its chart.
     view::ResultsServices results{
-        m_services.openWebAddress,
+        m_services.openWebAddress, m_services.clipboard,
         view::LookThroughServices{
             [] { return settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,

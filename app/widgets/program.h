@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/widgets/about_tune.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/theme.h"
-#include "app/widgets/windowing.h"
 #include "export/file_naming.h"
 #include "export/widgets/export_command.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "view/widgets/results_controller.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 // groups, and writing the caption colours last leaves it with those.
 #include "app/widgets/theme.h"
 
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 
 #include <QPlainTextEdit>
 #include <QTreeWidget>

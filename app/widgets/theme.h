@@ -1,7 +1,7 @@
 // Painting the main window in a colour theme, and the ★ label that steps through the themes.
 #pragma once
 
-#include "app/cycle_counter.h"
+#include "shell/cycle_counter.h"
 
 #include <cstdint>
 #include <functional>

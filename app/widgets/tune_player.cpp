@@ -2,8 +2,9 @@
 // and lets it drive the synthesiser and the sound device.
 #include "app/widgets/tune_player.h"
 
-#include "app/platform.h"
 #include "app/tune_module.h"
+#include "platform/directories.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -31,7 +32,8 @@ TuneModule loadTuneModule()
     // In the program's module folder (beside the executable in a build tree, lib/<triplet>/corvelle when
     // installed); else wherever the system's loader finds it.
     const QString name = QString::fromLatin1(kTuneModuleFile);
-    const std::string folder = platform::utf8FromPath(programFolders(executableDirectory()).modules);
+    const std::string folder = platform::utf8FromPath(
+        platform::programFolders(platform::pathFromUtf8(platform::executableDirectory())).modules);
     const QString besideProgram = QDir(QString::fromStdString(folder)).filePath(name);
     // Never unloaded (no unload() call, and QLibrary's destructor keeps it): a worker left to finish alone
     // may still be inside it when everything else has gone.
@@ -60,11 +62,10 @@ const TuneModule& tuneModule()
 
 std::string findSoundFont()
 {
-    for (const char* candidate :
-         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+    for (const std::filesystem::path& candidate : platform::soundFontCandidates()) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
-            return candidate;
+            return platform::utf8FromPath(candidate);
     }
     return {};
 }

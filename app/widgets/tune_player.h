@@ -2,6 +2,8 @@
 // lives in a module loaded at the first tune.
 #pragma once
 
+#include "platform/sound_devices.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -35,14 +37,14 @@ public:
     }
 };
 
-// The General MIDI SoundFont installed with the program's packages (the system's default-GM.sf2, or
-// TimGM6mb.sf2); empty when none is there.
+// The first General MIDI SoundFont of the system's that is there (platform/sound_devices.h); empty when
+// none is.
 [[nodiscard]] std::string findSoundFont();
 
 struct FluidSynthOptions {
     std::string soundFont = findSoundFont();
     // FluidSynth audio drivers to try, in order; when none opens a device the tune stays silent.
-    std::vector<std::string> audioDrivers = {"pulseaudio", "alsa"};
+    std::vector<std::string> audioDrivers = platform::audioDrivers();
     // Where the "file" driver writes its raw samples; unused by the other drivers.
     std::string outputFile;
 };

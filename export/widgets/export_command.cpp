@@ -1,14 +1,15 @@
 // The export command: save dialog, format choice by extension, the two writers and their messages.
 #include "export/widgets/export_command.h"
 
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "export/list_view_exporter.h"
 #include "export/text_export.h"
 #include "export/widgets/qt_list_source.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
+#include "text/error_text.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -23,15 +24,15 @@ namespace {
 
 // The command's fixed texts, converted to GBK once.
 struct ExportTexts {
-    std::string dialogTitle = collect::utf8ToGbk("保存文件");
-    std::string defaultFilters = collect::utf8ToGbk("TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*");
-    std::string exportFilters = collect::utf8ToGbk("TXT文本|*.txt| Excel工作表|*.xls");
-    std::string listIncomplete = collect::utf8ToGbk("稍等，列表内数据还未加载完毕");
-    std::string textFailed = collect::utf8ToGbk("导出到文本，失败？");
-    std::string chartTitle = collect::utf8ToGbk("保存图片");
-    std::string chartFilters = collect::utf8ToGbk("PNG图片(*.png)|*.png");
-    std::string chartNameSuffix = collect::utf8ToGbk(".持仓穿透");
-    std::string sheetFailed = collect::utf8ToGbk("导出到工作表，失败？");
+    std::string dialogTitle = text::utf8ToGbk("保存文件");
+    std::string defaultFilters = text::utf8ToGbk("TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*");
+    std::string exportFilters = text::utf8ToGbk("TXT文本|*.txt| Excel工作表|*.xls");
+    std::string listIncomplete = text::utf8ToGbk("稍等，列表内数据还未加载完毕");
+    std::string textFailed = text::utf8ToGbk("导出到文本，失败？");
+    std::string chartTitle = text::utf8ToGbk("保存图片");
+    std::string chartFilters = text::utf8ToGbk("PNG图片(*.png)|*.png");
+    std::string chartNameSuffix = text::utf8ToGbk(".持仓穿透");
+    std::string sheetFailed = text::utf8ToGbk("导出到工作表，失败？");
 };
 
 const ExportTexts& texts()
@@ -44,12 +45,12 @@ constexpr std::string_view kDefaultNameSuffix = ".Marlune";
 
 // Paths travel as UTF-8 on every platform: QFile::encodeName would give the ANSI code page on Windows
 // (GBK on a Chinese system), which loses every character outside it.
-std::string toFileSystem(const QString& path)
+std::string utf8Path(const QString& path)
 {
     return path.toUtf8().toStdString();
 }
 
-QString fromFileSystem(const std::string& path)
+QString pathText(const std::string& path)
 {
     return QString::fromUtf8(path);
 }
@@ -69,12 +70,6 @@ bool listIncomplete(int rows, const std::function<std::size_t()>& tableSize)
     return rows <= 0 || static_cast<std::size_t>(rows) < records;
 }
 
-// The operating system's words for what failed, as GBK for the message box.
-std::string systemTextToGbk(const std::string& text)
-{
-    return app::toGbk(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
-}
-
 void tell(const ExportServices& services, const std::string& gbkText, const std::string& gbkDetail = {})
 {
     if (services.showMessage)
@@ -85,8 +80,7 @@ void tell(const ExportServices& services, const std::string& gbkText, const std:
 
 SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
 {
-    QFileDialog dialog(request.owner, app::toQString(request.title),
-                       fromFileSystem(request.initialDirectory));
+    QFileDialog dialog(request.owner, app::toQString(request.title), pathText(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A chosen file is replaced without a question, and the extension rule applied after the dialog may
     // change the name, so a question about the typed name could be about the wrong file.
@@ -115,7 +109,7 @@ SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
         if (nameFilters.at(i).simplified() == selected)
             selectedFilter = static_cast<int>(i) + 1;
     }
-    return {toFileSystem(files.first()), selectedFilter};
+    return {utf8Path(files.first()), selectedFilter};
 }
 
 std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
@@ -123,7 +117,7 @@ std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
                             const std::string& defaultName, const std::optional<std::string>& filters,
                             int filterIndex, bool keepDirectory)
 {
-    const std::string workingDirectory = app::currentDirectory();
+    const std::string workingDirectory = platform::currentDirectory();
 
     SaveDialogRequest request;
     request.owner = owner;
@@ -139,14 +133,14 @@ std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
 
     // The settings file is looked up in the working directory, so a dialog that wandered must not move it.
     if (!keepDirectory && !workingDirectory.empty())
-        app::setCurrentDirectory(workingDirectory);
+        platform::setCurrentDirectory(workingDirectory);
 
     return withChosenExtension(answer.path, request.filters, answer.selectedFilter);
 }
 
 std::string askChartImagePath(QWidget* owner, const ExportServices& services)
 {
-    const std::string directory = app::withTrailingSeparator(app::executableDirectory());
+    const std::string directory = platform::withTrailingSeparator(platform::executableDirectory());
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
     return askSaveFileName(services.saveDialog, owner, directory, texts().chartTitle,
                            dateTimeStamp(now) + texts().chartNameSuffix, texts().chartFilters, 1);
@@ -167,7 +161,7 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     }
 
     const std::string directory =
-        app::withTrailingSeparator(app::exportDirectory(app::executableDirectory()));
+        platform::withTrailingSeparator(platform::exportDirectory(platform::executableDirectory()));
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
     const std::string defaultName = dateTimeStamp(now) + std::string(kDefaultNameSuffix);
     const std::string path = askSaveFileName(services.saveDialog, owner, directory, std::nullopt, defaultName,
@@ -192,14 +186,14 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
     if (asText) {
         if (const platform::WriteOutcome written = platform::replaceFileContent(target, listToText(list));
             !written.ok)
-            tell(services, texts().textFailed, systemTextToGbk(written.error));
+            tell(services, texts().textFailed, text::displayErrorText(written.error));
         return;
     }
     // A refused binding needs no check of its own: the unbound writer then reports failure.
     sheetWriter.bindToList(&list);
     if (const platform::WriteOutcome written = sheetWriter.writeHtmlTable(target, TitleRow::Omitted);
         !written.ok)
-        tell(services, texts().sheetFailed, systemTextToGbk(written.error));
+        tell(services, texts().sheetFailed, text::displayErrorText(written.error));
 }
 
 }  // namespace corvelle::exporting

@@ -2,8 +2,8 @@
 // tab-separated text (.txt) or as an HTML table that spreadsheet programs open (.xls).
 #pragma once
 
-#include "app/widgets/windowing.h"
 #include "export/file_naming.h"
+#include "shell/widgets/windowing.h"
 
 #include <cstddef>
 #include <functional>
@@ -16,7 +16,7 @@ class QWidget;
 
 namespace corvelle::exporting {
 
-// What the save dialog is asked. Paths are in the file system's encoding; texts are GBK.
+// What the save dialog is asked. Paths are UTF-8 (platform::pathFromUtf8 makes them paths); texts are GBK.
 struct SaveDialogRequest {
     QWidget* owner = nullptr;
     std::string initialDirectory;
@@ -62,7 +62,7 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
 // the PNG type, the working directory kept. The path with ".png", or the empty text when cancelled.
 [[nodiscard]] std::string askChartImagePath(QWidget* owner, const ExportServices& services);
 
-// Asks dialog for a file name and returns the chosen path in the file system's encoding, with the selected
+// Asks dialog for a file name and returns the chosen path as UTF-8, with the selected
 // type's extension added by withChosenExtension, or the empty text when cancelled. initialDirectory
 // empty: the current working directory. title and filters (GBK, "description|pattern|...") default
 // to "保存文件" and "TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*"; filterIndex 0 means 1. Unless

@@ -1,8 +1,8 @@
 // The results list's Qt view read as a ListSource.
 #include "export/widgets/qt_list_source.h"
 
-#include "app/widgets/windowing.h"
 #include "export/list_view_exporter.h"
+#include "shell/widgets/windowing.h"
 
 #include <QTreeWidget>
 

@@ -2,8 +2,8 @@
 // "?" instead of ending the conversion.
 #include "platform/charset_converter.h"
 
-#include "collect/utf8_sequence.h"
 #include "platform/linux/iconv_handle.h"
+#include "platform/utf8_sequence.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,7 @@ std::size_t stuckCharacterLength(std::string_view rest, bool sourceIsUtf8)
 {
     if (!sourceIsUtf8 || rest.empty())
         return 1;
-    const std::size_t length = collect::utf8::validSequenceLength(rest, 0);
+    const std::size_t length = utf8::validSequenceLength(rest, 0);
     return length == 0 ? 1 : length;
 }
 

@@ -2,6 +2,8 @@
 // the target.
 #include "platform/files.h"
 
+#include "platform/charset_converter.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +20,22 @@ namespace corvelle::platform {
 
 namespace {
 
+// strerror speaks the locale's language in the locale's charset (GBK under zh_CN.GBK, UTF-8 under
+// zh_CN.UTF-8); an outcome carries UTF-8 on every system.
+std::string errorText(int error)
+{
+    std::string message = std::strerror(error);
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || std::string_view(codeset) == "UTF-8")
+        return message;
+    CharsetConverter toUtf8("UTF-8", codeset);
+    std::string converted = toUtf8.valid() ? toUtf8.convert(message) : std::string();
+    return converted.empty() ? "error " + std::to_string(error) : converted;
+}
+
 WriteOutcome failure(const char* step, int error)
 {
-    return {false, std::string(step) + ": " + std::strerror(error)};
+    return {false, std::string(step) + ": " + errorText(error)};
 }
 
 // Writes all bytes, resuming after short writes and interrupted calls.

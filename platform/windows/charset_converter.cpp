@@ -3,7 +3,7 @@
 // converter by charset name: the two names the program uses map to their code pages.
 #include "platform/charset_converter.h"
 
-#include "collect/utf8_sequence.h"
+#include "platform/utf8_sequence.h"
 
 #include "platform/windows/win32.h"
 
@@ -34,7 +34,7 @@ std::size_t characterLength(std::string_view input, UINT codePage)
     if (lead < 0x80)
         return 1;
     if (codePage == CP_UTF8)
-        return collect::utf8::validSequenceLength(input, 0);
+        return utf8::validSequenceLength(input, 0);
     if (IsDBCSLeadByteEx(codePage, lead) != 0)
         return input.size() >= 2 ? 2 : 0;
     return 1;

@@ -38,7 +38,7 @@ private:
     HANDLE m_handle;
 };
 
-// The system's text for error, in code page 936 like every text of the program.
+// The system's text for error, in UTF-8 as every outcome of the platform layer carries it.
 std::string systemMessage(DWORD error)
 {
     wchar_t* text = nullptr;
@@ -48,10 +48,10 @@ std::string systemMessage(DWORD error)
     std::string message;
     if (length > 0 && text != nullptr) {
         const int bytes =
-            WideCharToMultiByte(936, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
         if (bytes > 0) {
             message.resize(static_cast<std::size_t>(bytes));
-            WideCharToMultiByte(936, 0, text, static_cast<int>(length), message.data(), bytes, nullptr,
+            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), message.data(), bytes, nullptr,
                                 nullptr);
         }
     }

@@ -1,11 +1,11 @@
 // The About window on real widgets: layout, texts, fonts, colours, pictures, links and modality.
 #include "app/widgets/about_links.h"
 #include "app/widgets/about_window.h"
-#include "app/widgets/click_label.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
+#include "shell/widgets/click_label.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
+#include "text/charset.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -153,9 +153,9 @@ TEST(AboutWindow, InstructionsAreFourteenLinesOfFourHundredGbkBytes)
     ASSERT_EQ(lines.size(), 14U);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].empty(), i == 6 || i == 10 || i == 12) << "line " << i + 1;
-    EXPECT_EQ(lines.front(), collect::utf8ToGbk("使用说明"));
-    EXPECT_EQ(lines[7], collect::utf8ToGbk("分析结果说明："));
-    EXPECT_EQ(lines.back(), collect::utf8ToGbk("本软件结果仅供参考。别忘了点赞，投币"));
+    EXPECT_EQ(lines.front(), text::utf8ToGbk("使用说明"));
+    EXPECT_EQ(lines[7], text::utf8ToGbk("分析结果说明："));
+    EXPECT_EQ(lines.back(), text::utf8ToGbk("本软件结果仅供参考。别忘了点赞，投币"));
 }
 
 TEST(AboutWindow, ColoursAndPicturesShowOnScreen)
@@ -239,6 +239,13 @@ TEST(AboutWindow, WebLinksPassThroughAndMissingPagesStillGiveAFileAddress)
     std::string missing = aboutLinkAddress("docs/no-such-page.html");
     EXPECT_EQ(missing.rfind("file:///", 0), 0U) << missing;
     EXPECT_NE(missing.find("docs/no-such-page.html"), std::string::npos) << missing;
+    // A page name outside ASCII reaches the address as its UTF-8 bytes on every system, never through the
+    // system's narrow code page.
+    const std::string chinese = aboutLinkAddress("文档/不存在的页面.html");
+    EXPECT_EQ(chinese.rfind("file:///", 0), 0U) << chinese;
+    EXPECT_NE(chinese.find("/%E6%96%87%E6%A1%A3/%E4%B8%8D%E5%AD%98%E5%9C%A8%E7%9A%84%E9%A1%B5%E9%9D%A2.html"),
+              std::string::npos)
+        << chinese;
 }
 
 TEST(AboutWindow, OpensModallyOverTheMainWindow)

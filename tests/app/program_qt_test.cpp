@@ -1,13 +1,13 @@
 // The composition root: the program built from handed-in services, and what closing its window does.
 #include "app/widgets/program.h"
 
-#include "app/settings_file.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
-#include "tests/app/working_directory.h"
+#include "shell/settings_file.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/held_response.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
+#include "tests/support/working_directory.h"
+#include "text/charset.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -55,8 +55,8 @@ TEST(Program, ClosingTheWindowDuringARunAbortsAndJoinsTheRunThenSavesTheTheme)
     testing::TempDir folder;
     testing::WorkingDirectory inFolder(folder.path());
     testing::writeFileBytes(folder.file("配置.ini"),
-                            collect::utf8ToGbk("[网络]\r\n基金网址=" + server.baseUrl() + "/\r\n行情网址=" +
-                                               server.baseUrl() + "\r\n[设置]\r\n颜色=2\r\n"));
+                            text::utf8ToGbk("[网络]\r\n基金网址=" + server.baseUrl() + "/\r\n行情网址=" +
+                                            server.baseUrl() + "\r\n[设置]\r\n颜色=2\r\n"));
 
     FakeDesktop desktop;
     Program program(desktop.services());

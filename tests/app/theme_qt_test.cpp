@@ -1,13 +1,13 @@
 // Themes as the user sees them: pixels of the grabbed window for each saved value, and the ★ cycle.
-#include "app/settings_file.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/program.h"
 #include "app/widgets/theme.h"
-#include "app/widgets/windowing.h"
+#include "shell/settings_file.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 
-#include "collect/charset.h"
-#include "tests/app/working_directory.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "text/charset.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
@@ -134,7 +134,7 @@ struct StartedWindow {
     explicit StartedWindow(const std::optional<std::string>& savedUtf8)
     {
         if (savedUtf8)
-            writeFileBytes(folder.file("配置.ini"), collect::utf8ToGbk(*savedUtf8));
+            writeFileBytes(folder.file("配置.ini"), text::utf8ToGbk(*savedUtf8));
         prepareWindow(window, theme);
         connectThemeLabel(window, theme);
         window.show();
@@ -233,14 +233,14 @@ TEST(ThemeSettings, FirstStartCreatesTheFileWithTheThemeReached)
     QObject::connect(&window, &MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
     QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
     window.close();
-    EXPECT_EQ(readFileBytes(folder.file("配置.ini")), collect::utf8ToGbk("[设置]\r\n颜色=2\r\n"));
+    EXPECT_EQ(readFileBytes(folder.file("配置.ini")), text::utf8ToGbk("[设置]\r\n颜色=2\r\n"));
 }
 
 TEST(ThemeSettings, ReadAndWrittenInTheWorkingDirectoryOfTheMoment)
 {
     TempDir startFolder;
     TempDir laterFolder;
-    writeFileBytes(startFolder.file("配置.ini"), collect::utf8ToGbk("[设置]\n颜色=3\n"));
+    writeFileBytes(startFolder.file("配置.ini"), text::utf8ToGbk("[设置]\n颜色=3\n"));
     MainWindow window;
     ThemeState theme;
     {
@@ -250,8 +250,8 @@ TEST(ThemeSettings, ReadAndWrittenInTheWorkingDirectoryOfTheMoment)
     EXPECT_EQ(theme.number, 3);
     WorkingDirectory inLater(laterFolder.path());
     saveThemeSetting(theme);
-    EXPECT_EQ(readFileBytes(laterFolder.file("配置.ini")), collect::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
-    EXPECT_EQ(readFileBytes(startFolder.file("配置.ini")), collect::utf8ToGbk("[设置]\n颜色=3\n"));
+    EXPECT_EQ(readFileBytes(laterFolder.file("配置.ini")), text::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
+    EXPECT_EQ(readFileBytes(startFolder.file("配置.ini")), text::utf8ToGbk("[设置]\n颜色=3\n"));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Reading the code box and walking it: line splitting, repeats, the six-byte rule, progress captions.
 #include "collect/analysis_run.h"
 
-#include "collect/number_text.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/view/analysis_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -110,34 +109,8 @@ TEST(IsAnalysedLine, ExactlySixBytes)
     EXPECT_FALSE(isAnalysedLine(""));
 }
 
-struct PercentCase {
-    const char* name;
-    double fraction;
-    const char* text;
-};
-
-const PercentCase kPercentCases[] = {
-    {"TwoThirdsIsCutNotRounded", 2.0 / 3.0, "66.66 %"},
-    {"OneThird", 1.0 / 3.0, "33.33 %"},
-    {"ThreeSevenths", 3.0 / 7.0, "42.85 %"},
-    {"OneEighth", 1.0 / 8.0, "12.5 %"},
-    {"Half", 0.5, "50 %"},
-    {"Whole", 1.0, "100 %"},
-    {"OneSixth", 1.0 / 6.0, "16.66 %"},
-    {"FiveSixths", 5.0 / 6.0, "83.33 %"},
-};
-
-class ProgressPercent : public ::testing::TestWithParam<PercentCase> {};
-
-TEST_P(ProgressPercent, KnownAnswer)
-{
-    EXPECT_EQ(formatProgressPercent(GetParam().fraction), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ProgressPercent, ::testing::ValuesIn(kPercentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ProgressPercentLocale, DecimalCommaLocaleStillWritesAPoint)
+// The percentages themselves are tested with the number formats (tests/text/number_text_test.cpp).
+TEST(ProgressCaption, DecimalCommaLocaleStillWritesAPoint)
 {
     testing::DecimalCommaLocale locale;
     if (!locale.active())
@@ -145,8 +118,6 @@ TEST(ProgressPercentLocale, DecimalCommaLocaleStillWritesAPoint)
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.1f", 0.5);
     ASSERT_STREQ(printed, "0,5") << "the locale is not in force";
-    for (const PercentCase& row : kPercentCases)
-        EXPECT_EQ(formatProgressPercent(row.fraction), row.text) << row.name;
     EXPECT_EQ(progressCaption(2.0 / 3.0, "002264"), gbk("66.66 % , 解析基金代码 002264 中…… "));
 }
 
@@ -172,7 +143,8 @@ Walk walk(const std::string& box, bool stopBefore = false)
         result.fetched.push_back(url);
         if (url.find("api/qt") != std::string::npos)
             return testing::quoteReply("1.5");
-        return utf8ToGbk(testing::fundPage({{"http://fund.test/sh600519.html", "贵州茅台", "5.5"}}, "", 0));
+        return text::utf8ToGbk(
+            testing::fundPage({{"http://fund.test/sh600519.html", "贵州茅台", "5.5"}}, "", 0));
     });
     std::atomic<bool> stop{stopBefore};
     result.complete = collectHoldings(

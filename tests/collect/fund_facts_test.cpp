@@ -1,10 +1,11 @@
 // What the scraper notes about each fund: as-of date and name read from the page, the outcome of the
 // fetch, the fund's own rows, and the fund each record comes from; pages served by a real HTTP server.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
+#include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +75,25 @@ TEST(AsOfDateOfPage, DateShapedTextOfTheLineUnderTheTable)
         {"an empty page", "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(c.page))), c.expected) << c.name;
+        EXPECT_EQ(text::gbkToUtf8(asOfDateOfPage(text::utf8ToGbk(c.page))), c.expected) << c.name;
 }
 
 TEST(AsOfDateOfPage, ThirtyTwoBytesAtMost)
 {
     const std::string marker = "持仓截止日期:";
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(32, '1'))), std::string(32, '1'));
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + std::string(33, '1'))), "");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + "  " + std::string(32, '1') + "  </p>")),
+    EXPECT_EQ(asOfDateOfPage(text::utf8ToGbk(marker + "2026-09-30 " + std::string(100, 'x'))), "");
+    EXPECT_EQ(asOfDateOfPage(text::utf8ToGbk(marker + std::string(32, '1'))), std::string(32, '1'));
+    EXPECT_EQ(asOfDateOfPage(text::utf8ToGbk(marker + std::string(33, '1'))), "");
+    EXPECT_EQ(asOfDateOfPage(text::utf8ToGbk(marker + "  " + std::string(32, '1') + "  </p>")),
               std::string(32, '1'))
         << "the blanks around are not counted";
     // Two-byte characters count two bytes each: 30 and 32 bytes fit, 34 do not.
     const std::string fullWidth = "２０２６年０９月３０日";  // 22 bytes in GBK
-    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日"))), fullWidth + "日日日日");
-    EXPECT_EQ(gbkToUtf8(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日"))),
+    EXPECT_EQ(text::gbkToUtf8(asOfDateOfPage(text::utf8ToGbk(marker + fullWidth + "日日日日"))),
+              fullWidth + "日日日日");
+    EXPECT_EQ(text::gbkToUtf8(asOfDateOfPage(text::utf8ToGbk(marker + fullWidth + "日日日日日"))),
               fullWidth + "日日日日日");
-    EXPECT_EQ(asOfDateOfPage(utf8ToGbk(marker + fullWidth + "日日日日日日")), "");
+    EXPECT_EQ(asOfDateOfPage(text::utf8ToGbk(marker + fullWidth + "日日日日日日")), "");
 }
 
 TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)
@@ -128,7 +130,8 @@ TEST(FundNameOfPage, TitleWithoutCodeAndSiteSuffix)
         {"unclosed title", "<title>华夏成长混合", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gbkToUtf8(fundNameOfPage(utf8ToGbk("<html><head>" + c.page + "</head>"))), c.expected)
+        EXPECT_EQ(text::gbkToUtf8(fundNameOfPage(text::utf8ToGbk("<html><head>" + c.page + "</head>"))),
+                  c.expected)
             << c.name;
 }
 
@@ -148,9 +151,9 @@ TEST(FundNameOfPage, OverlongTitleIsCutOnACharacterBoundary)
     std::string title = "x";
     for (int i = 0; i < 200; ++i)
         title += "名";
-    const std::string name = fundNameOfPage(utf8ToGbk("<title>" + title + "</title>"));
+    const std::string name = fundNameOfPage(text::utf8ToGbk("<title>" + title + "</title>"));
     EXPECT_EQ(name.size(), 255U);
-    EXPECT_EQ(name, utf8ToGbk(title).substr(0, 255));
+    EXPECT_EQ(name, text::utf8ToGbk(title).substr(0, 255));
 }
 
 // Every sample fund page gives the fund's own name and date, and the data set shows funds of two quarters.
@@ -161,9 +164,10 @@ TEST(FundFactsOfSampleSite, NameAndDateOfEveryFundPage)
     std::set<std::string> tableDates;
     for (const samplesite::Fund& fund : loaded.data->funds) {
         SCOPED_TRACE(fund.code);
-        const std::string page = utf8ToGbk(samplesite::renderFundPage(fund, *loaded.data, "127.0.0.1:1"));
-        EXPECT_EQ(gbkToUtf8(fundNameOfPage(page)), fund.name);
-        const std::string date = gbkToUtf8(asOfDateOfPage(page));
+        const std::string page =
+            text::utf8ToGbk(samplesite::renderFundPage(fund, *loaded.data, "127.0.0.1:1"));
+        EXPECT_EQ(text::gbkToUtf8(fundNameOfPage(page)), fund.name);
+        const std::string date = text::gbkToUtf8(asOfDateOfPage(page));
         if (fund.page == samplesite::PageKind::DateFirst) {
             EXPECT_EQ(date.rfind(fund.asOfDate, 0), 0U) << date;
         } else {
@@ -279,7 +283,7 @@ TEST_F(FundFactsTest, OutcomeNameAndDateOfEachFund)
         const FundInfo& info = scraper.funds()[i];
         EXPECT_EQ(info.code, c.code) << c.name;
         EXPECT_EQ(info.outcome, c.outcome) << c.name;
-        EXPECT_EQ(gbkToUtf8(info.name), c.fundName) << c.name;
+        EXPECT_EQ(text::gbkToUtf8(info.name), c.fundName) << c.name;
         EXPECT_EQ(info.asOfDate, c.asOfDate) << c.name;
         EXPECT_EQ(info.holdings.empty(), c.outcome != FundOutcome::HoldingsRead) << c.name;
     }
@@ -308,8 +312,8 @@ TEST_F(FundFactsTest, RecordsNameTheirFundAndTheFundKeepsItsRowsThroughTheMerge)
         if (scraper.fetchFund(code))
             scraper.parseHoldings();
 
-    const std::string moutai = utf8ToGbk("贵州茅台");
-    const std::string cmb = utf8ToGbk("招商银行");
+    const std::string moutai = text::utf8ToGbk("贵州茅台");
+    const std::string cmb = text::utf8ToGbk("招商银行");
     // Before the merge every record has one source: the fund whose table listed it.
     std::vector<std::vector<FundShare>> sources;
     for (const HoldingRecord& record : scraper.holdings())
@@ -326,7 +330,7 @@ TEST_F(FundFactsTest, RecordsNameTheirFundAndTheFundKeepsItsRowsThroughTheMerge)
     EXPECT_EQ(table[0].name, moutai);
     EXPECT_EQ(table[0].repeatCount, 2);
     EXPECT_EQ(table[0].sources, (std::vector<FundShare>{{"481010", 9.87F}, {"002264", 3.5F}}));
-    EXPECT_EQ(contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
+    EXPECT_EQ(view::contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
     EXPECT_EQ(table[1].name, cmb);
     EXPECT_EQ(table[1].repeatCount, 3);
     EXPECT_EQ(table[1].sources,

@@ -1,9 +1,9 @@
 // The fund page scraper against a real HTTP server on 127.0.0.1, read through the real fetchText.
 #include "collect/fund_scraper.h"
 
-#include "collect/charset.h"
 #include "collect/http_client.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ protected:
     // A fixture text as the scraper holds it: addresses filled in, converted to GBK.
     [[nodiscard]] std::string gbk(const std::string& utf8Template) const
     {
-        return utf8ToGbk(expand(utf8Template));
+        return text::utf8ToGbk(expand(utf8Template));
     }
 
     [[nodiscard]] FundScraper makeScraper() const
@@ -569,8 +569,8 @@ TEST(QuoteReply, TheIndustryBesideThePriceReadAsBefore)
         {"an empty reply", "", "", 0.0F},
     };
     for (const auto& c : cases) {
-        const std::string reply = utf8ToGbk(c.reply);
-        EXPECT_EQ(gbkToUtf8(industryOfQuoteReply(reply)), c.industry) << c.name;
+        const std::string reply = text::utf8ToGbk(c.reply);
+        EXPECT_EQ(text::gbkToUtf8(industryOfQuoteReply(reply)), c.industry) << c.name;
         EXPECT_EQ(priceOfQuoteReply(reply), c.price) << c.name;
     }
 }

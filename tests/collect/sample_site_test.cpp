@@ -1,11 +1,11 @@
 // The bundled sample site, served in-process: the real FundScraper reads every fund page to exactly the
 // records its data files describe; quote replies, stock pages, 404 pages and the data loader's checks.
-#include "collect/charset.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
 #include "collect/web_address.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
+#include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ ExpectedScrape expectedScrape(const Fund& fund, const SiteData& data, const std:
         const std::string& cell = rows[last].percentCell;
         HoldingRecord record;
         record.code = stock.code;
-        record.name = utf8ToGbk(data.findStock(titled->market, titled->code)->name);
+        record.name = text::utf8ToGbk(data.findStock(titled->market, titled->code)->name);
         record.ratio = leadingNumber(cell.substr(0, cell.size() - 1));
         record.repeatCount = 1;
         record.link = samplesite::holdingLink(stock, fund.links, host);
@@ -93,7 +93,7 @@ ExpectedScrape expectedScrape(const Fund& fund, const SiteData& data, const std:
         // A US stock linked by its page is priced through that page, and then has no industry.
         const bool pricedThroughPage = stock.isUs() && fund.links == LinkStyle::Page;
         if (stock.industry != "-" && !pricedThroughPage)
-            record.industry = utf8ToGbk(stock.industry);
+            record.industry = text::utf8ToGbk(stock.industry);
         expected.records.push_back(std::move(record));
     }
     return expected;
@@ -133,14 +133,14 @@ TEST_F(SampleSiteTest, ScraperReadsEveryFundAsItsDataSays)
         for (std::size_t i = 0; i < records.size(); ++i) {
             const HoldingRecord& got = records[i];
             const HoldingRecord& want = expected.records[i];
-            SCOPED_TRACE("row " + std::to_string(i + 1) + " " + gbkToUtf8(want.name));
-            EXPECT_EQ(gbkToUtf8(got.name), gbkToUtf8(want.name));
+            SCOPED_TRACE("row " + std::to_string(i + 1) + " " + text::gbkToUtf8(want.name));
+            EXPECT_EQ(text::gbkToUtf8(got.name), text::gbkToUtf8(want.name));
             EXPECT_EQ(got.code, want.code);
             EXPECT_FLOAT_EQ(got.ratio, want.ratio);
             EXPECT_EQ(got.repeatCount, 1);
             EXPECT_EQ(got.link, want.link);
             EXPECT_FLOAT_EQ(got.price, want.price);
-            EXPECT_EQ(gbkToUtf8(got.industry), gbkToUtf8(want.industry));
+            EXPECT_EQ(text::gbkToUtf8(got.industry), text::gbkToUtf8(want.industry));
         }
     }
 }
@@ -162,9 +162,9 @@ TEST_F(SampleSiteTest, QuoteReplyCarriesEveryStocksPriceBeforeItsCode)
                 secid));
         const std::string price = stock.price == "-" ? "\"-\"" : stock.price;
         EXPECT_NE(reply.find("\"data\":{\"f43\":" + price + ",\"f57\":\"" + stock.code + "\",\"f58\":\"" +
-                             utf8ToGbk(stock.name) + "\"}"),
+                             text::utf8ToGbk(stock.name) + "\"}"),
                   std::string::npos)
-            << secid << ": " << gbkToUtf8(reply);
+            << secid << ": " << text::gbkToUtf8(reply);
     }
 }
 
@@ -175,14 +175,15 @@ TEST_F(SampleSiteTest, QuoteReplyNamesTheIndustryWhenAskedFor)
         const std::string query = "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=";
         const std::string asked = fetchText(url(query + "f43,f57,f58,f127&secid=" + secid));
         const std::string notAsked = fetchText(url(query + "f43,f57,f58,f1270&secid=" + secid));
-        const std::string member = "\"f127\":\"" + utf8ToGbk(stock.industry) + "\"";
+        const std::string member = "\"f127\":\"" + text::utf8ToGbk(stock.industry) + "\"";
         if (stock.industry.empty()) {
-            EXPECT_EQ(asked.find("\"f127\""), std::string::npos) << secid << ": " << gbkToUtf8(asked);
+            EXPECT_EQ(asked.find("\"f127\""), std::string::npos) << secid << ": " << text::gbkToUtf8(asked);
         } else {
-            EXPECT_NE(asked.find("\",\"f58\":\"" + utf8ToGbk(stock.name) + "\"," + member + "}}"),
+            EXPECT_NE(asked.find("\",\"f58\":\"" + text::utf8ToGbk(stock.name) + "\"," + member + "}}"),
                       std::string::npos)
-                << secid << ": " << gbkToUtf8(asked);
-            EXPECT_EQ(industryOfQuoteReply(asked), stock.industry == "-" ? "" : utf8ToGbk(stock.industry))
+                << secid << ": " << text::gbkToUtf8(asked);
+            EXPECT_EQ(industryOfQuoteReply(asked),
+                      stock.industry == "-" ? "" : text::utf8ToGbk(stock.industry))
                 << secid;
         }
         EXPECT_EQ(notAsked.find("\"f127\""), std::string::npos) << secid;
@@ -217,7 +218,7 @@ TEST_F(SampleSiteTest, EveryStockPageNamesItsMarket)
 
 TEST_F(SampleSiteTest, UnknownAddressesAreAPlain404)
 {
-    const std::string holdingsMarker = utf8ToGbk("持仓占比");
+    const std::string holdingsMarker = text::utf8ToGbk("持仓占比");
     for (const char* path :
          {"/999999.html", "/00582.html", "/sh999999.html", "/sz600519.html", "/hk/99999.html",
           "/us/ZZZZ.html", "/us/00700.html", "/unify/r/1.000858", "/unify/r/7.600519", "/nothing",
@@ -225,7 +226,7 @@ TEST_F(SampleSiteTest, UnknownAddressesAreAPlain404)
         const FetchResult result = httpGet(url(path));
         EXPECT_EQ(result.status, 404) << path;
         EXPECT_NE(result.body.find("404"), std::string::npos) << path;
-        EXPECT_EQ(utf8ToGbk(result.body).find(holdingsMarker), std::string::npos) << path;
+        EXPECT_EQ(text::utf8ToGbk(result.body).find(holdingsMarker), std::string::npos) << path;
     }
 }
 

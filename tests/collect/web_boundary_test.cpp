@@ -3,11 +3,11 @@
 // values into the list. Everything stays on the loopback: the tests serve the fund site on 127.0.0.1 and
 // listen on 127.0.0.2, on another port of 127.0.0.1 and on ::1 for what must never arrive.
 #include "collect/address_policy.h"
-#include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
-#include "tests/collect/analysis_fixtures.h"
 #include "tests/support/listening_socket.h"
+#include "tests/view/analysis_fixtures.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
@@ -300,9 +300,9 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
             {gbk("庚"), 0.0F, 3.25F}, {gbk("辛"), 0.0F, 3.25F},
         };
         for (const Expected& e : expected) {
-            ASSERT_TRUE(byName.count(e.name)) << gbkToUtf8(e.name.substr(0, 20));
-            EXPECT_EQ(byName[e.name]->ratio, e.ratio) << gbkToUtf8(e.name.substr(0, 20));
-            EXPECT_EQ(byName[e.name]->price, e.price) << gbkToUtf8(e.name.substr(0, 20));
+            ASSERT_TRUE(byName.count(e.name)) << text::gbkToUtf8(e.name.substr(0, 20));
+            EXPECT_EQ(byName[e.name]->ratio, e.ratio) << text::gbkToUtf8(e.name.substr(0, 20));
+            EXPECT_EQ(byName[e.name]->price, e.price) << text::gbkToUtf8(e.name.substr(0, 20));
         }
         // The list shows the same rows, none with a non-finite number.
         ASSERT_EQ(display.rows.size(), table.size());

@@ -1,8 +1,8 @@
 // The export command on a real report list, with the save dialog answered by the test.
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
+#include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 #include "tests/support/file_size_limit.h"
@@ -199,16 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportCommand, WorkingDirectoryRestoredAfterTheDialog)
 {
-    const std::string before = app::currentDirectory();
+    const std::string before = platform::currentDirectory();
     ASSERT_NE(before, m_folder.path().string());
     for (bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
         m_dialog = [this, confirm](const SaveDialogRequest&) {
-            app::setCurrentDirectory(m_folder.path().string());  // the user browsed elsewhere
+            platform::setCurrentDirectory(m_folder.path().string());  // the user browsed elsewhere
             return confirm ? SaveDialogAnswer{m_folder.file("result.txt").string(), 1} : SaveDialogAnswer{};
         };
         runExport();
-        EXPECT_EQ(app::currentDirectory(), before);
+        EXPECT_EQ(platform::currentDirectory(), before);
     }
     EXPECT_TRUE(fs::exists(m_folder.file("result.txt")));
 }

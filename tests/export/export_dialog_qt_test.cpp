@@ -1,8 +1,8 @@
 // The export command with Qt's real save dialog, answered with the Enter key as a user would. With
 // CORVELLE_SHOT_DIR set, a picture of the open dialog is saved there as export-dialog.png.
-#include "app/platform.h"
-#include "app/widgets/windowing.h"
 #include "export/widgets/export_command.h"
+#include "platform/directories.h"
+#include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 
@@ -66,7 +66,7 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
     const fs::path proposedFile = programFolder / "2021-10-30-09-05-07.Marlune";
     testing::writeFileBytes(expectedFile, "an older export\r\n");
     testing::writeFileBytes(proposedFile, "not an export\r\n");
-    const std::string workingDirectory = app::currentDirectory();
+    const std::string workingDirectory = platform::currentDirectory();
 
     QTreeWidget list;
     list.setColumnCount(5);
@@ -162,7 +162,7 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
     EXPECT_FALSE(seen.native);
 
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(app::currentDirectory(), workingDirectory);
+    EXPECT_EQ(platform::currentDirectory(), workingDirectory);
     EXPECT_TRUE(testing::matchesGolden(written, "results-3rows.txt"));
     EXPECT_EQ(untouched, "not an export\r\n");
 }

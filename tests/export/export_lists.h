@@ -1,9 +1,10 @@
 // The lists the export tests write: small named fixtures, each showing one trait of the formats.
 #pragma once
 
-#include "collect/charset.h"
 #include "export/list_view_exporter.h"
 #include "export/memory_list.h"
+#include "tests/support/gbk.h"
+#include "text/charset.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +18,7 @@ inline exporting::MemoryList makeList(std::vector<std::string> titles,
                                  std::string(exporting::kResultsListKind));
 }
 
-inline std::string gbk(const char* utf8)
-{
-    return collect::utf8ToGbk(utf8);
-}
+using testing::gbk;
 
 // The titles and cell texts of the results list: code, name, price, ratio, count.
 inline std::vector<std::string> resultsTitles()

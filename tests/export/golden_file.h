@@ -2,8 +2,8 @@
 // a readable report of the first difference. CORVELLE_UPDATE_GOLDEN=1 rewrites them from the actual output.
 #pragma once
 
-#include "collect/charset.h"
 #include "tests/support/temp_dir.h"
+#include "text/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ inline std::filesystem::path goldenPath(const std::string& name)
 inline std::string visibleLine(const std::string& gbkLine)
 {
     std::string shown;
-    for (unsigned char byte : collect::gbkToUtf8(gbkLine)) {
+    for (unsigned char byte : text::gbkToUtf8(gbkLine)) {
         if (byte == '\r')
             shown += "\\r";
         else if (byte == '\n')

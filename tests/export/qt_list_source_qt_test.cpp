@@ -1,8 +1,8 @@
 // The results list's Qt view as the writers see it: GBK cells and titles, and the kind test.
-#include "app/widgets/windowing.h"
 #include "export/list_view_exporter.h"
 #include "export/text_export.h"
 #include "export/widgets/qt_list_source.h"
+#include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 #include "tests/support/temp_dir.h"

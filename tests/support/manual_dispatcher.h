@@ -3,7 +3,7 @@
 // scheduling luck.
 #pragma once
 
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <cstddef>
 #include <deque>

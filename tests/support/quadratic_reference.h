@@ -3,8 +3,8 @@
 #pragma once
 
 #include "collect/holding_record.h"
-#include "collect/number_text.h"
-#include "collect/random_source.h"
+#include "text/number_text.h"
+#include "view/random_source.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -27,8 +27,8 @@ inline void mergeHoldings(collect::RecordList& holdings, collect::RecordList& ta
                 if (holdings[j].name != name)
                     continue;
                 holdings[j].name.clear();
-                holdings[i].ratio = collect::toFloat(static_cast<double>(holdings[i].ratio) +
-                                                     static_cast<double>(holdings[j].ratio));
+                holdings[i].ratio = text::toFloat(static_cast<double>(holdings[i].ratio) +
+                                                  static_cast<double>(holdings[j].ratio));
                 ++holdings[i].repeatCount;
                 std::vector<collect::FundShare>& sources = holdings[i].sources;
                 sources.insert(sources.end(), holdings[j].sources.begin(), holdings[j].sources.end());

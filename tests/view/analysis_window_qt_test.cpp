@@ -1,11 +1,11 @@
 // The program's main job on the real main window, offscreen: codes typed into the box, a release over
 // 分析, the run against a real HTTP server, the filled list, the header sorts and the double-click.
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/held_response.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 #include "view/widgets/link_opener.h"
 #include "view/widgets/qt_ui_dispatcher.h"
@@ -31,13 +31,7 @@ using testing::gbk;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-collect::FetchLimits testLimits()
-{
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
+using testing::testLimits;
 
 // Types lines into the code box as a user would, Return between them.
 void typeLines(QPlainTextEdit* box, const Lines& lines)

@@ -1,7 +1,8 @@
 // Cell texts of the results list: the float rule and the five columns of a record.
 #include "view/cell_texts.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/support/decimal_comma_locale.h"
+#include "tests/support/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The three column sorts: descending order, whole records moving together, equal keys, NaN, depth.
 #include "view/column_sort.h"
 
-#include "collect/random_source.h"
 #include "tests/support/small_stack.h"
+#include "view/random_source.h"
 
 #include <gtest/gtest.h>
 

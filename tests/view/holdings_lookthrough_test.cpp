@@ -2,7 +2,7 @@
 // weighting on a hand-computed table of three funds, exact to the fen.
 #include "view/holdings_lookthrough.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/support/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the background and the bars lie, in each theme. No golden screenshot: fonts differ between machines.
 #include "view/widgets/lookthrough_chart.h"
 
-#include "app/bgr_colour.h"
-#include "app/theme_colours.h"
-#include "app/widgets/windowing.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/bgr_colour.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/windowing.h"
+#include "tests/support/gbk.h"
 
 #include <QImage>
 

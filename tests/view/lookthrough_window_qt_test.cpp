@@ -3,13 +3,14 @@
 // failed save, and the way in through the results list's context menu after a real run.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/settings_file.h"
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/theme.h"
-#include "app/widgets/windowing.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/settings_file.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/results_controller.h"
@@ -156,6 +157,31 @@ protected:
     std::string m_imagePath;              // what the question for the chart's file answers
     int m_imageQuestions = 0;
 };
+
+TEST_F(LookThroughWindowTest, EmptyServicesReachNeitherTheWorkingDirectoryNorTheClipboard)
+{
+    // The working directory holds a 配置.ini with an amount: a window handed no settings path neither reads
+    // it nor writes it, and one handed no clipboard copies nowhere.
+    const std::string before = fileText("[持有金额]\r\n000001=50000\r\n");
+    writeFileBytes(m_file, before);
+    const testing::WorkingDirectory inFolder(m_folder.path());
+    QApplication::clipboard()->setText(q("用户自己的剪贴板"));
+    {
+        LookThroughWindow window(threeFundRun(), LookThroughServices{});
+        window.show();
+        EXPECT_EQ(field(window, "000001")->text(), q("0"));
+        QLineEdit* first = field(window, "000001");
+        first->setFocus();
+        QTest::keyClicks(first, q("777"));
+        QTest::keyClick(first, Qt::Key_Return);
+        QPushButton* copy = child<QPushButton>(window, "按钮_复制表格");
+        ASSERT_TRUE(copy->isEnabled());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        window.close();
+    }
+    EXPECT_EQ(readFileBytes(m_file), before);
+    EXPECT_EQ(QApplication::clipboard()->text(), q("用户自己的剪贴板"));
+}
 
 TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRestOfTheFile)
 {
@@ -496,13 +522,7 @@ TEST_F(LookThroughWindowTest, PaintedInTheThemeInForce)
     }
 }
 
-collect::FetchLimits testLimits()
-{
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
+using testing::testLimits;
 
 // The way in: a real run on the real main window, a right-click on the list, the menu's entry.
 class LookThroughFromTheMenuTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // What the context menu makes of a row: the funds holding a stock, the in-step test, the copied row.
 #include "view/menu_rows.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/support/gbk.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // cell, every header, for small random matrices.
 #include "view/widgets/overlap_model.h"
 
-#include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
+#include "shell/widgets/windowing.h"
 #include "view/overlap_texts.h"
 
 #include <QBrush>

@@ -1,7 +1,8 @@
 // The overlap matrix's cells, shades and headers, on a hand-computed case of three funds.
 #include "view/overlap_texts.h"
 
-#include "tests/collect/analysis_fixtures.h"
+#include "tests/support/decimal_comma_locale.h"
+#include "tests/support/gbk.h"
 #include "view/cell_texts.h"
 
 #include <gtest/gtest.h>

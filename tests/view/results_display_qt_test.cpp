@@ -3,10 +3,10 @@
 #include "view/widgets/qt_results_display.h"
 #include "view/widgets/qt_ui_dispatcher.h"
 
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/widgets/windowing.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 
 #include <QApplication>

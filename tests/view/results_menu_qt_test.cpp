@@ -2,11 +2,11 @@
 // offscreen after a real run against a real HTTP server.
 #include "view/widgets/results_menu.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
-#include "tests/collect/analysis_fixtures.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
+#include "view/analysis_session.h"
 #include "view/cell_texts.h"
 #include "view/overlap_texts.h"
 #include "view/widgets/fund_holders_dialog.h"
@@ -45,13 +45,7 @@ QString q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-collect::FetchLimits testLimits()
-{
-    collect::FetchLimits limits;
-    limits.connectTimeout = 2s;
-    limits.totalTimeout = 20s;
-    return limits;
-}
+using testing::testLimits;
 
 // A table's cell texts, row by row.
 std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
@@ -99,6 +93,7 @@ ResultsServices recordingBrowser(std::vector<std::string>& opened)
 {
     ResultsServices services;
     services.openWebAddress = [&opened](const std::string& address) { opened.push_back(address); };
+    services.clipboard = QGuiApplication::clipboard();
     return services;
 }
 
@@ -219,7 +214,7 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
         if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
         }
-        const QString funds = app::toQString(collect::rowToolTipText(record));
+        const QString funds = app::toQString(rowToolTipText(record));
         for (int column = 0; column < list->columnCount(); ++column)
             EXPECT_EQ(list->model()->data(list->model()->index(row, column), Qt::ToolTipRole).toString(),
                       funds)

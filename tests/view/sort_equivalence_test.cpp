@@ -4,8 +4,8 @@
 #include "view/column_sort.h"
 #include "view/descending_order.h"
 
-#include "collect/random_source.h"
 #include "tests/support/quadratic_reference.h"
+#include "view/random_source.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // reaches the real list and label.
 #pragma once
 
-#include "app/widgets/windowing.h"
-#include "collect/ui_ports.h"
+#include "shell/widgets/windowing.h"
+#include "view/ui_ports.h"
 #include "view/widgets/qt_results_display.h"
 
 #include <QCoreApplication>

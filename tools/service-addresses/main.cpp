@@ -2,7 +2,7 @@
 // program reads them from 配置.ini in the current working directory (its defaults where a value is
 // missing or not an address it may fetch from). run.sh asks it, so the script never reads the file by
 // rules of its own.
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 
 #include <cstdio>
 

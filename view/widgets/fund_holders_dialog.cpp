@@ -1,8 +1,8 @@
 // The 持有基金 dialog's layout; its rows come ready-made from fundHolders.
 #include "view/widgets/fund_holders_dialog.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "view/widgets/table_sizing.h"
 
 #include <QDialogButtonBox>

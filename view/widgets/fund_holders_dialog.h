@@ -1,8 +1,8 @@
 // The 持有基金 dialog: for one stock of the results list, each fund of the last run holding it.
 #pragma once
 
-#include "collect/ui_ports.h"
 #include "view/menu_rows.h"
+#include "view/ui_ports.h"
 
 #include <QDialog>
 
@@ -19,7 +19,7 @@ class FundHoldersDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // gbkIndustryLine: the stock's industry line (collect::industryLine), empty when it has none.
+    // gbkIndustryLine: the stock's industry line (view::industryLine), empty when it has none.
     FundHoldersDialog(const collect::CellRow& stockCells, const std::string& gbkIndustryLine,
                       const std::vector<FundHolder>& holders, QWidget* parent = nullptr);
 };

@@ -1,8 +1,8 @@
 // The 基金重合度 window's layout; texts and shades come ready-made from overlap_texts.
 #include "view/widgets/fund_overlap_window.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "view/overlap_texts.h"
 #include "view/widgets/overlap_model.h"
 #include "view/widgets/table_sizing.h"

@@ -1,9 +1,9 @@
 // Opening a record's link: only web addresses reach the system's handler.
 #include "view/widgets/link_opener.h"
 
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
 #include "collect/web_address.h"
+#include "shell/widgets/windowing.h"
+#include "view/analysis_session.h"
 #include "view/menu_rows.h"
 #include "view/widgets/shown_row.h"
 

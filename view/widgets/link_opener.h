@@ -1,7 +1,7 @@
 // The results list's double-click: opens the selected stock's page in the browser.
 #pragma once
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 
 #include <optional>
 #include <string>

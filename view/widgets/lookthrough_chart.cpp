@@ -1,10 +1,10 @@
 // The look-through chart's layout and painting; its bars and texts come from holdings_lookthrough.
 #include "view/widgets/lookthrough_chart.h"
 
-#include "app/bgr_colour.h"
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
+#include "shell/bgr_colour.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

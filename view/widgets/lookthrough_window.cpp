@@ -2,14 +2,15 @@
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
 
-#include "app/bgr_colour.h"
-#include "app/settings_file.h"
-#include "app/theme_colours.h"
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
-#include "collect/charset.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "shell/bgr_colour.h"
+#include "shell/settings_file.h"
+#include "shell/theme_colours.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "text/charset.h"
+#include "text/error_text.h"
 #include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/table_sizing.h"
 
@@ -17,7 +18,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -150,7 +150,9 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
         codes.push_back(fund.code);
     }
     // A saved value that is no amount counts as 0 and stays in the file until the user changes it.
-    const std::map<std::string, std::string> saved = app::readHoldingAmountTexts(settingsPath(), codes);
+    const std::map<std::string, std::string> saved = m_services.settingsPath
+                                                         ? app::readHoldingAmountTexts(settingsPath(), codes)
+                                                         : std::map<std::string, std::string>{};
     for (FundLine& line : m_lines) {
         const auto found = saved.find(line.fund.code);
         if (found == saved.end())
@@ -307,7 +309,7 @@ void LookThroughWindow::buildFundsTable()
     m_fundsTable->setRowCount(static_cast<int>(m_lines.size()));
     for (int column = 0; column < m_fundsTable->columnCount(); ++column)
         m_fundsTable->setColumnWidth(column, kFundColumnWidths[static_cast<std::size_t>(column)]);
-    static const std::string kNoDate = collect::utf8ToGbk("不详");
+    static const std::string kNoDate = text::utf8ToGbk("不详");
     for (std::size_t index = 0; index < m_lines.size(); ++index) {
         FundLine& line = m_lines[index];
         const int row = static_cast<int>(index);
@@ -436,13 +438,13 @@ bool LookThroughWindow::saveChanges()
         changed.push_back(&line);
     }
     std::string failure = refused;
-    if (!changes.empty()) {
+    if (!changes.empty() && m_services.settingsPath) {
         const platform::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
         if (outcome.ok) {
             for (FundLine* line : changed)
                 line->saved = line->amount;
         } else {
-            failure = outcome.error;
+            failure = text::displayErrorText(outcome.error);
         }
     }
     if (failure.empty()) {
@@ -494,15 +496,15 @@ bool LookThroughWindow::saveChartImage()
     QBuffer buffer(&png);
     std::string failure;
     if (!buffer.open(QIODevice::WriteOnly) || !m_chart->image().save(&buffer, "PNG")) {
-        failure = collect::utf8ToGbk("图片无法生成");
+        failure = text::utf8ToGbk("图片无法生成");
     } else {
         const platform::WriteOutcome written = platform::replaceFileContent(
             platform::pathFromUtf8(path), std::string(png.constData(), static_cast<std::size_t>(png.size())));
         if (written.ok)
             return true;
-        failure = app::toGbk(QString::fromLocal8Bit(written.error.c_str()));
+        failure = text::displayErrorText(written.error);
     }
-    static const std::string kFailed = collect::utf8ToGbk("图片未能保存");
+    static const std::string kFailed = text::utf8ToGbk("图片未能保存");
     if (m_services.showMessage)
         m_services.showMessage(kFailed, failure);
     return false;
@@ -510,15 +512,16 @@ bool LookThroughWindow::saveChartImage()
 
 void LookThroughWindow::copyTable()
 {
-    QClipboard* clipboard = m_services.clipboard ? m_services.clipboard : QGuiApplication::clipboard();
+    if (m_services.clipboard == nullptr)
+        return;
     const bool byIndustry = m_tabs->currentWidget() == m_industryTable;
-    clipboard->setText(
+    m_services.clipboard->setText(
         app::toQString(byIndustry ? industryCopyText(m_lookThrough) : lookThroughCopyText(m_lookThrough)));
 }
 
 std::string LookThroughWindow::settingsPath() const
 {
-    return m_services.settingsPath ? m_services.settingsPath() : app::settingsFilePath();
+    return m_services.settingsPath ? m_services.settingsPath() : std::string();
 }
 
 }  // namespace corvelle::view

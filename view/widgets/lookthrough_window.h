@@ -2,8 +2,8 @@
 // sits in each stock through the funds' top-ten rows.
 #pragma once
 
-#include "app/widgets/windowing.h"
-#include "collect/analysis_session.h"
+#include "shell/widgets/windowing.h"
+#include "view/analysis_session.h"
 #include "view/holdings_lookthrough.h"
 
 #include <QWidget>
@@ -31,11 +31,11 @@ class LookThroughChart;
 
 // What the window needs from the program, handed in rather than reached for.
 struct LookThroughServices {
-    // Where 配置.ini is at the moment of reading or writing; none: the working directory's.
+    // Where 配置.ini is at the moment of reading or writing; none: no amounts are read or saved.
     std::function<std::string()> settingsPath;
     // The colour theme in force; none: theme 1.
     std::function<std::int32_t()> theme;
-    // Where 复制表格 puts the table; nullptr: the application's clipboard.
+    // Where 复制表格 puts the table; nullptr: nowhere.
     QClipboard* clipboard = nullptr;
     // Says that amounts could not be saved when the window closes with them, or that the chart could not
     // be saved as a picture; none: nothing is said.

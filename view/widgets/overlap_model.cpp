@@ -1,7 +1,7 @@
 // Cells of the overlap matrix, made on demand from the core's texts and shades.
 #include "view/widgets/overlap_model.h"
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 #include "view/overlap_texts.h"
 
 #include <QBrush>

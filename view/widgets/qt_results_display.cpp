@@ -1,7 +1,7 @@
 // The report list and progress label written through the windowing helpers.
 #include "view/widgets/qt_results_display.h"
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 
 #include <QLabel>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 // The results list and the progress label of the main window as the core's ResultsDisplay.
 #pragma once
 
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <QPointer>
 

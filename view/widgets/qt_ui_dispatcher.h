@@ -1,7 +1,7 @@
 // Carries tasks from worker threads to the Qt UI thread, in the order they were posted.
 #pragma once
 
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // The main window's label and list events, connected to the session's operations.
 #include "view/widgets/results_controller.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
 #include "view/widgets/link_opener.h"
 #include "view/widgets/lookthrough_window.h"
 #include "view/widgets/results_menu.h"

@@ -2,9 +2,9 @@
 // window's label and list events bound to it.
 #pragma once
 
-#include "collect/analysis_session.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "view/analysis_session.h"
 #include "view/widgets/qt_results_display.h"
 #include "view/widgets/qt_ui_dispatcher.h"
 #include "view/widgets/results_services.h"
@@ -43,7 +43,8 @@ public:
     void applyTheme(std::int32_t theme);
 
     // Stops a run in progress (the transfer under way is aborted) and joins every worker; then closes
-    // the windows opened from the list's menu, which save what they hold as they close.
+    // the 我的持仓穿透 window, which saves its amounts as it closes. The 持有基金 dialog and the 基金重合度
+    // window hold nothing to save and go with the main window.
     void shutdown();
 
 private:

@@ -1,11 +1,12 @@
 // The results list's context menu and its entries' work.
 #include "view/widgets/results_menu.h"
 
-#include "app/widgets/main_window.h"
-#include "app/widgets/windowing.h"
 #include "collect/fund_overlap.h"
 #include "collect/holding_record.h"
 #include "collect/overlap_matrix.h"
+#include "shell/widgets/main_window.h"
+#include "shell/widgets/windowing.h"
+#include "view/cell_texts.h"
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -91,7 +91,7 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
                  openSelectedLink(window.resultsList(), session, browser);
              });
     addEntry(menu, "菜单项_复制", "复制", hasRow, context,
-             [&window] { copySelectedRow(window.resultsList()); });
+             [&window, clipboard = services.clipboard] { copySelectedRow(window.resultsList(), clipboard); });
     return menu;
 }
 
@@ -101,9 +101,9 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    auto* dialog = new FundHoldersDialog(shownRow(list, app::currentSelection(list)),
-                                         collect::industryLine(details->record),
-                                         fundHolders(details->record, details->funds), &window);
+    auto* dialog =
+        new FundHoldersDialog(shownRow(list, app::currentSelection(list)), industryLine(details->record),
+                              fundHolders(details->record, details->funds), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -139,12 +139,12 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
     lookThroughWindow->activateWindow();
 }
 
-void copySelectedRow(const QTreeWidget* list)
+void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard)
 {
     const int row = app::currentSelection(list);
-    if (row < 0)
+    if (row < 0 || clipboard == nullptr)
         return;
-    QGuiApplication::clipboard()->setText(app::toQString(copyText(shownRow(list, row))));
+    clipboard->setText(app::toQString(copyText(shownRow(list, row))));
 }
 
 }  // namespace corvelle::view

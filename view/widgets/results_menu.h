@@ -2,12 +2,13 @@
 // entry does.
 #pragma once
 
-#include "collect/analysis_session.h"
+#include "view/analysis_session.h"
 #include "view/widgets/lookthrough_window.h"
 #include "view/widgets/results_services.h"
 
 #include <optional>
 
+class QClipboard;
 class QMenu;
 class QObject;
 class QTreeWidget;
@@ -22,8 +23,8 @@ namespace corvelle::view {
 // with nothing to show are disabled (no selected row, a row the table no longer has in that place, no
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
-// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services' browser, and
-// the 我的持仓穿透 window gets services' look-through part.
+// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services' browser, 复制
+// copies to services' clipboard, and the 我的持仓穿透 window gets services' look-through part.
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
                                      QObject& context, ResultsServices services = {});
 
@@ -42,7 +43,7 @@ void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& se
 // program ends.
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
                      const LookThroughServices& services);
-// The selected row's five cell texts, TAB between them, as the clipboard's text.
-void copySelectedRow(const QTreeWidget* list);
+// The selected row's five cell texts, TAB between them, as clipboard's text; nothing without a clipboard.
+void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard);
 
 }  // namespace corvelle::view

@@ -1,16 +1,20 @@
 // What the results side needs from the rest of the program, handed in by the program's composition root.
 #pragma once
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 #include "view/widgets/lookthrough_window.h"
 
 #include <random>
+
+class QClipboard;
 
 namespace corvelle::view {
 
 struct ResultsServices {
     // Where a double-click or 打开网页 sends a stock's page; none: nothing opens.
     app::WebAddressOpener openWebAddress;
+    // Where 复制 puts the selected row; nullptr: nowhere.
+    QClipboard* clipboard = nullptr;
     // What the 我的持仓穿透 window is handed.
     LookThroughServices lookThrough;
     // Starts the generator the sorts draw their pivots from, so equal keys end in an order of this start.

@@ -1,7 +1,7 @@
 // What a results list row shows, cell by cell, for comparing it with the table and for copying it.
 #include "view/widgets/shown_row.h"
 
-#include "app/widgets/windowing.h"
+#include "shell/widgets/windowing.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // Reading back what one row of the results list shows.
 #pragma once
 
-#include "collect/ui_ports.h"
+#include "view/ui_ports.h"
 
 class QTreeWidget;
 

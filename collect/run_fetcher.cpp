@@ -1,0 +1,30 @@
+// One run's fetching: the share and the reachable services are set up once, then every page and quote
+// of the run is fetched through them.
+#include "collect/run_fetcher.h"
+
+#include "collect/address_policy.h"
+#include "collect/web_address.h"
+
+#include <utility>
+
+namespace corvelle::collect {
+
+RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort)
+    : m_limits(std::move(limits)), m_fundSiteBase(addresses.fundSiteBase), m_abort(abort)
+{
+    m_limits.share = &m_share;
+    // The configured names are resolved here, on the worker, and closing the window does not wait for a
+    // look-up that hangs.
+    if (!m_limits.reachableServices)
+        m_limits.reachableServices =
+            endpointsOfServices({addresses.fundSiteBase, addresses.quoteService}, &abort);
+}
+
+std::string RunFetcher::fetch(const std::string& url) const
+{
+    if (m_abort.load())
+        return {};
+    return fetchText(resolveLink(url, m_fundSiteBase), m_limits, &m_abort);
+}
+
+}  // namespace corvelle::collect

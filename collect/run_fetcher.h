@@ -1,0 +1,36 @@
+// What one analysis run fetches through: the run's shared caches, the web limits, and the places its
+// links may reach on the user's own machine or network.
+#pragma once
+
+#include "collect/curl_share.h"
+#include "collect/http_client.h"
+#include "collect/service_addresses.h"
+
+#include <atomic>
+#include <string>
+
+namespace corvelle::collect {
+
+// Made once per run, on the run's worker; every request of the run goes through it, so host names are
+// looked up and TLS sessions negotiated once per run. Not copied or moved: the limits point at its share.
+class RunFetcher {
+public:
+    // Links and redirects from pages may reach a loopback, private, shared or link-local address only at
+    // the address and port of a configured service. limits.reachableServices unset: the configured
+    // services' names are looked up now, and abort cuts that look-up short.
+    RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort);
+    RunFetcher(const RunFetcher&) = delete;
+    RunFetcher& operator=(const RunFetcher&) = delete;
+
+    // The resource at url, a link of the fund site resolved against its base, as GBK text; the empty
+    // text once abort is set (the transfer under way ends then too).
+    [[nodiscard]] std::string fetch(const std::string& url) const;
+
+private:
+    CurlShare m_share;
+    FetchLimits m_limits;
+    std::string m_fundSiteBase;
+    const std::atomic<bool>& m_abort;
+};
+
+}  // namespace corvelle::collect
