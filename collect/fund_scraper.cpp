@@ -483,7 +483,7 @@ void FundScraper::parseHoldings()
     }
 }
 
-std::string FundScraper::stockCodeFromLink(const std::string& link) const
+std::string stockCodeOfLink(const std::string& link)
 {
     if (auto unified = unifiedMarketCode(link))
         return std::move(unified->code);
@@ -492,6 +492,23 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
         return {};
     const std::string tail = cutBetween(link.substr(static_cast<std::size_t>(slash) - 1), "", ".");
     return replaceAll(replaceAll(replaceAll(tail, "/", ""), "sz", ""), "sh", "");
+}
+
+std::string pageCellText(std::string_view text, std::size_t limit)
+{
+    std::string cell(cutOnCharacterBoundary(text, limit));
+    blankControlBytes(cell);
+    return cell;
+}
+
+std::string dateOrEmpty(std::string_view text)
+{
+    return dateOrNothing(text);
+}
+
+std::string FundScraper::stockCodeFromLink(const std::string& link) const
+{
+    return stockCodeOfLink(link);
 }
 
 Quote FundScraper::fetchQuote(const std::string& link)
