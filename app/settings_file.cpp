@@ -28,6 +28,7 @@ struct IniNames {
     std::string networkSection = collect::utf8ToGbk("网络");
     std::string fundSiteKey = collect::utf8ToGbk("基金网址");
     std::string quoteServiceKey = collect::utf8ToGbk("行情网址");
+    std::string archiveServiceKey = collect::utf8ToGbk("档案网址");
 };
 
 const IniNames& iniNames()
@@ -105,6 +106,11 @@ collect::ServiceAddresses addressesFromSettings(std::string_view text)
         addresses.quoteService = *quotes;
         while (addresses.quoteService.back() == '/')
             addresses.quoteService.pop_back();
+    }
+    if (std::optional<std::string> archive = webAddress(text, iniNames().archiveServiceKey)) {
+        addresses.archiveService = *archive;
+        while (addresses.archiveService.back() == '/')
+            addresses.archiveService.pop_back();
     }
     return addresses;
 }

@@ -165,8 +165,8 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     // port of a configured service; the configured names are resolved here, on the worker, once per run,
     // and closing the window does not wait for a look-up that hangs.
     if (!limits.reachableServices)
-        limits.reachableServices =
-            endpointsOfServices({m_addresses.fundSiteBase, m_addresses.quoteService}, &m_abort);
+        limits.reachableServices = endpointsOfServices(
+            {m_addresses.fundSiteBase, m_addresses.quoteService, m_addresses.archiveService}, &m_abort);
     FundScraper scraper(m_addresses,
                         [this, &limits](const std::string& url) { return fetchForScraper(url, limits); });
     const bool complete = collectHoldings(
