@@ -11,7 +11,7 @@ namespace corvelle::samplesite {
 
 // The fund that has published a single quarter so far, and the fund whose latest quarter looks like a
 // feeder fund's that moved its money into its exchange-traded fund (top-ten weights a tenth of before).
-inline constexpr std::string_view kSingleQuarterFund = "000001";
+inline constexpr std::string_view kSingleQuarterFund = "002264";
 inline constexpr std::string_view kFeederLikeFund = "050025";
 
 // The UTF-8 archive reply for fund, written from its holdings: 2 to 4 quarters by the fund's place in the
