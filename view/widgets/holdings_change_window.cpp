@@ -33,7 +33,7 @@ namespace {
 constexpr int kTextPixels = 16;
 constexpr int kVisibleFunds = 5;
 constexpr int kVisibleStocks = 10;
-constexpr std::array<int, 7> kFundColumnWidths{80, 220, 105, 105, 50, 50, 300};
+constexpr std::array<int, 7> kFundColumnWidths{80, 200, 105, 105, 50, 50, 270};
 constexpr std::array<int, 6> kStockColumnWidths{80, 170, 100, 100, 100, 60};
 constexpr std::array<int, 5> kMoneyColumnWidths{80, 170, 170, 100, 100};
 constexpr std::size_t kFirstNumberColumn = 2;
@@ -68,6 +68,7 @@ void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
         for (std::size_t column = 0; column < rows[index].size(); ++column) {
             // Texts from the archive reply are shown as they are, never as markup.
             auto* item = new QTableWidgetItem(app::toQString(rows[index][column]));
+            item->setToolTip(item->text());  // a long note or name is cut in its cell
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             const bool number = column >= firstNumber && column <= lastNumber;
             item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -127,9 +128,13 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     auto* byFund = new QWidget(m_tabs);
     m_fundTable = table("表格_基金变化", fundChangeColumnTitles(), kFundColumnWidths.data(), byFund);
     m_fundTable->horizontalHeader()->setStretchLastSection(true);
-    m_fundTable->setFixedHeight(tableSizeFor(m_fundTable, kVisibleFunds, ScrollBarRoom::Vertical).height());
+    // Every column in sight, the notes included: the window starts wide enough for them.
+    const QSize fundTableSize = tableSizeFor(m_fundTable, kVisibleFunds, ScrollBarRoom::Vertical);
+    m_fundTable->setFixedHeight(fundTableSize.height());
+    m_fundTable->setMinimumWidth(fundTableSize.width());
     m_stockTable = table("表格_股票变化", stockChangeColumnTitles(), kStockColumnWidths.data(), byFund);
     m_stockTable->setMinimumSize(tableSizeFor(m_stockTable, kVisibleStocks, ScrollBarRoom::Vertical));
+    m_stockTable->horizontalHeader()->setStretchLastSection(true);
     auto* fundLayout = new QVBoxLayout(byFund);
     fundLayout->setContentsMargins(0, 0, 0, 0);
     fundLayout->addWidget(m_fundTable);
@@ -138,6 +143,7 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
 
     auto* byMoney = new QWidget(m_tabs);
     m_moneyTable = table("表格_我的金额变化", moneyChangeColumnTitles(), kMoneyColumnWidths.data(), byMoney);
+    m_moneyTable->setMinimumSize(tableSizeFor(m_moneyTable, kVisibleStocks, ScrollBarRoom::Vertical));
     m_summary = textLabel("标签_金额变化", byMoney);
     auto* moneyLayout = new QVBoxLayout(byMoney);
     moneyLayout->setContentsMargins(0, 0, 0, 0);
