@@ -171,6 +171,8 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
 
     showFunds();
     applyTheme(m_services.theme ? m_services.theme() : 1);
+    // The keyboard starts on 复制表格: Space copies what has come so far.
+    copy->setFocus(Qt::OtherFocusReason);
     start();
 }
 
