@@ -19,11 +19,11 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target corvelle corvelle-sample-site corvelle-service-addresses
 
-# The two service addresses exactly as the program will read them from ./配置.ini: its own settings code
+# The service addresses exactly as the program will read them from ./配置.ini: its own settings code
 # answers, so a value the program refuses (and replaces by its default) is refused here too.
 mapfile -t addresses < <("$build/tools/service-addresses/corvelle-service-addresses")
 
-# The loopback ports among the two addresses: the sample site can stand in for either service there.
+# The loopback ports among the addresses: the sample site can stand in for any of the services there.
 ports=()
 for address in "${addresses[@]}"; do
   if [[ $address =~ ^[Hh][Tt][Tt][Pp]://(127\.0\.0\.1|localhost):([0-9]+)(/|$) ]]; then

@@ -486,7 +486,7 @@ void FundScraper::parseHoldings()
     }
 }
 
-std::string FundScraper::stockCodeFromLink(const std::string& link) const
+std::string stockCodeOfLink(const std::string& link)
 {
     if (auto unified = unifiedMarketCode(link))
         return std::move(unified->code);
@@ -495,6 +495,23 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
         return {};
     const std::string tail = text::cutBetween(link.substr(static_cast<std::size_t>(slash) - 1), "", ".");
     return text::replaceAll(text::replaceAll(text::replaceAll(tail, "/", ""), "sz", ""), "sh", "");
+}
+
+std::string pageCellText(std::string_view raw, std::size_t limit)
+{
+    std::string cell(text::cutOnCharacterBoundary(raw, limit));
+    blankControlBytes(cell);
+    return cell;
+}
+
+std::string dateOrEmpty(std::string_view raw)
+{
+    return dateOrNothing(raw);
+}
+
+std::string FundScraper::stockCodeFromLink(const std::string& link) const
+{
+    return stockCodeOfLink(link);
 }
 
 Quote FundScraper::fetchQuote(const std::string& link)

@@ -6,6 +6,7 @@
 #include "collect/service_addresses.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,17 @@ struct Quote {
 // name (at most 64 bytes on a character boundary, control bytes as blanks, blanks around it dropped).
 // Empty when the member is missing, is not a string (null, a number), is not closed, or says "-".
 [[nodiscard]] std::string industryOfQuoteReply(std::string_view reply);
+
+// The stock code in a stock link ("/sh600519.html" gives "600519", ".../unify/r/1.600519" too): the rule
+// every reader of stock links follows, FundScraper::stockCodeFromLink included.
+[[nodiscard]] std::string stockCodeOfLink(const std::string& link);
+
+// A text a page gave for a cell, kept as the scraper keeps a name: cut to at most limit bytes on a
+// character boundary, every control byte a blank.
+[[nodiscard]] std::string pageCellText(std::string_view text, std::size_t limit);
+
+// The text itself when it is a date as asOfDateOfPage accepts one, else the empty text.
+[[nodiscard]] std::string dateOrEmpty(std::string_view text);
 
 class FundScraper {
 public:

@@ -34,6 +34,20 @@ struct HeaderListCleanup {
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
+// Adds "Referer: <referer>" to headers unless referer is empty; false when it holds a control byte (it
+// could end the header and start another) or the list cannot grow.
+bool appendReferer(curl_slist* headers, const std::string& referer)
+{
+    if (referer.empty())
+        return true;
+    for (char c : referer) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return curl_slist_append(headers, ("Referer: " + referer).c_str()) != nullptr;
+}
+
 // What the callbacks of one transfer share.
 struct Transfer {
     std::string body;
@@ -196,7 +210,7 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
     // Host and the User-Agent to these.
     HeaderList headers(curl_slist_append(nullptr, "Accept: */*"));
     curl_slist* withPragma = headers ? curl_slist_append(headers.get(), "Pragma: no-cache") : nullptr;
-    if (withPragma == nullptr) {
+    if (withPragma == nullptr || !appendReferer(headers.get(), limits.referer)) {
         result.failure = FetchFailure::Other;
         return result;
     }

@@ -28,6 +28,9 @@ struct FetchLimits {
     // exactly one of these addresses and ports is refused without a packet sent (see mayConnect). The
     // analysis sets it to where the configured services are reached; unset, nothing is checked.
     std::optional<std::vector<ServiceEndpoint>> reachableServices{};
+    // Sent as the Referer header when not empty (the archive service wants one). A value with a control
+    // byte could end the header and start another: such a request is refused, nothing sent.
+    std::string referer{};
 };
 
 // Why a fetch gave nothing; beside the empty body, so tests can tell failures apart.
@@ -50,7 +53,8 @@ struct FetchResult {
     FetchFailure failure = FetchFailure::None;
 };
 
-// GET of url as HTTP/1.0, no proxy, headers Host, User-Agent, "Accept: */*" and "Pragma: no-cache"; the
+// GET of url as HTTP/1.0, no proxy, headers Host, User-Agent, "Accept: */*", "Pragma: no-cache" and the
+// limits' Referer when it has one; the
 // body whatever the status. Only http and https, also for redirects. abort, when given, stops the
 // transfer as soon as it turns true.
 [[nodiscard]] FetchResult httpGet(const std::string& url, const FetchLimits& limits = {},

@@ -16,8 +16,8 @@ RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, co
     // The configured names are resolved here, on the worker, and closing the window does not wait for a
     // look-up that hangs.
     if (!m_limits.reachableServices)
-        m_limits.reachableServices =
-            endpointsOfServices({addresses.fundSiteBase, addresses.quoteService}, &abort);
+        m_limits.reachableServices = endpointsOfServices(
+            {addresses.fundSiteBase, addresses.quoteService, addresses.archiveService}, &abort);
 }
 
 std::string RunFetcher::fetch(const std::string& url) const

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)corvelle::app::themeFromSettings(text);
     const auto addresses = corvelle::app::addressesFromSettings(text);
     if (!corvelle::collect::isWebAddress(addresses.fundSiteBase) ||
-        !corvelle::collect::isWebAddress(addresses.quoteService))
+        !corvelle::collect::isWebAddress(addresses.quoteService) ||
+        !corvelle::collect::isWebAddress(addresses.archiveService))
         std::abort();
 
     const std::int32_t theme = static_cast<std::int32_t>(size % 7) - 1;

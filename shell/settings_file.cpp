@@ -29,6 +29,7 @@ struct IniNames {
     std::string networkSection = text::utf8ToGbk("网络");
     std::string fundSiteKey = text::utf8ToGbk("基金网址");
     std::string quoteServiceKey = text::utf8ToGbk("行情网址");
+    std::string archiveServiceKey = text::utf8ToGbk("档案网址");
 };
 
 const IniNames& iniNames()
@@ -106,6 +107,11 @@ collect::ServiceAddresses addressesFromSettings(std::string_view text)
         addresses.quoteService = *quotes;
         while (addresses.quoteService.back() == '/')
             addresses.quoteService.pop_back();
+    }
+    if (std::optional<std::string> archive = webAddress(text, iniNames().archiveServiceKey)) {
+        addresses.archiveService = *archive;
+        while (addresses.archiveService.back() == '/')
+            addresses.archiveService.pop_back();
     }
     return addresses;
 }

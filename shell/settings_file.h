@@ -23,8 +23,8 @@ namespace corvelle::app {
 [[nodiscard]] std::int32_t themeFromSettings(std::string_view text);
 [[nodiscard]] std::string withThemeSetting(std::string_view text, std::int32_t theme);
 
-// Section 网络, keys 基金网址 and 行情网址; a missing, empty or non-http(s) value keeps the default.
-// The fund site's address is given a trailing "/" and the quote service's loses one.
+// Section 网络, keys 基金网址, 行情网址 and 档案网址; a missing, empty or non-http(s) value keeps the
+// default. The fund site's address is given a trailing "/"; the quote and archive services' lose one.
 [[nodiscard]] collect::ServiceAddresses addressesFromSettings(std::string_view text);
 
 // Section 持有金额: the amount the user holds in each fund, one key per fund code, the value the amount in

@@ -84,6 +84,8 @@ public:
     [[nodiscard]] RecordList tableSnapshot() const;
     [[nodiscard]] bool isRunning() const { return m_running.load(); }
     [[nodiscard]] const ServiceAddresses& addresses() const { return m_addresses; }
+    // The limits every run's requests start from, as made.
+    [[nodiscard]] const FetchLimits& limits() const { return m_limits; }
 
     // Tells a run to stop and joins all workers. Safe to call more than once. Tasks already posted to
     // the display are dropped; nothing starts afterwards.

@@ -5,6 +5,7 @@
 #include "text/number_text.h"
 #include "text/text_rules.h"
 #include "view/cell_texts.h"
+#include "view/exact_fen.h"
 #include "view/ui_ports.h"
 
 #include <algorithm>
@@ -16,55 +17,8 @@ namespace corvelle::view {
 
 namespace {
 
-constexpr std::int64_t kMicroPerPercent = 1'000'000;
 constexpr std::int64_t kMaxRatioMicro = 100 * kMicroPerPercent;
-// fen × (ratio in millionths of a percent) ÷ kTermDivisor is the fen a row carries.
-constexpr std::int64_t kTermDivisor = 100 * kMicroPerPercent;
-// Splitting an amount at 10^7 fen keeps each partial product of amount and ratio below 10^15.
-constexpr std::int64_t kSplit = 10'000'000;
-constexpr std::int64_t kSplitDivisor = kTermDivisor / kSplit;
-// Sums stop well short of the int64 range; beyond this the look-through refuses instead of wrapping.
-constexpr Fen kMaxSumFen = Fen{1'000'000'000'000'000'000};
 constexpr std::int64_t kBasisPerWhole = 10'000;  // hundredths of a percent in a share of 1
-
-// An exact amount of money: whole fen plus part / kTermDivisor of a fen, 0 <= part < kTermDivisor.
-class ExactFen {
-public:
-    // Adds fen × ratioMicro ÷ kTermDivisor exactly; false (and nothing added) beyond kMaxSumFen.
-    bool addTerm(Fen fen, std::int64_t ratioMicro)
-    {
-        // fen × ratio = high × ratio × 10^7 + low × ratio, and 10^7 / kTermDivisor = 1 / kSplitDivisor.
-        const std::int64_t high = fen / kSplit;
-        const std::int64_t low = fen % kSplit;
-        const std::int64_t highProduct = high * ratioMicro;
-        const std::int64_t lowProduct = low * ratioMicro;
-        return add(highProduct / kSplitDivisor + lowProduct / kTermDivisor,
-                   (highProduct % kSplitDivisor) * kSplit + lowProduct % kTermDivisor);
-    }
-
-    bool add(const ExactFen& other) { return add(other.m_whole, other.m_part); }
-
-    // Rounded to whole fen, half a fen up.
-    [[nodiscard]] Fen rounded() const { return m_whole + (2 * m_part >= kTermDivisor ? 1 : 0); }
-
-private:
-    bool add(std::int64_t whole, std::int64_t part)
-    {
-        whole += part / kTermDivisor;
-        part %= kTermDivisor;
-        std::int64_t newPart = m_part + part;
-        std::int64_t newWhole = m_whole + whole + newPart / kTermDivisor;
-        newPart %= kTermDivisor;
-        if (newWhole > kMaxSumFen)
-            return false;
-        m_whole = newWhole;
-        m_part = newPart;
-        return true;
-    }
-
-    std::int64_t m_whole = 0;
-    std::int64_t m_part = 0;
-};
 
 // part over whole in hundredths of a percent, rounded half up, by long division so that no product
 // leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when whole is 0.

@@ -8,7 +8,8 @@ list is complete only then), accepts the proposed name, and compares the written
 the sample site's data says it must hold. Then it presses "价格▼" and checks the next export's order,
 double-clicks the first row and checks the address the fake browser was handed, opens 我的持仓穿透 from the
 context menu, types an amount for the first fund and checks the table by industry that 复制表格 copies
-(natively; the clipboard is read with xclip), opens the About window and checks the page its 捐助 link
+(natively; the clipboard is read with xclip), opens 持仓变化 and checks one fund's 新进 and 退出 in the
+stocks 复制表格 copies (natively), opens the About window and checks the page its 捐助 link
 hands the browser (the one shipped with the program), presses ★ once, closes the window like a window
 manager does and checks that 配置.ini holds the new theme.
 
@@ -183,6 +184,40 @@ def check_industry_table(left, top, data, artifacts):
         fail("我的持仓穿透 stayed open after it was asked to close")
 
 
+def check_holdings_change(left, top, artifacts):
+    """Opens 持仓变化 from the list's context menu, copies the stocks of every fund with 复制表格 (which has
+    the keyboard when the window opens) and checks that 481010 took in 宁德时代, its first holding, which
+    its previous quarter on the sample site lacks, and dropped exactly one stock."""
+    xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+    xwindow.xdotool("click", "3")
+    time.sleep(0.5)
+    # 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…: the fourth entry.
+    xwindow.xdotool("key", "--delay", "80", "Down", "Down", "Down", "Down", "Return")
+    window = xwindow.wait_for_window("^持仓变化$", 10)
+    if window is None:
+        fail("the context menu's fourth entry did not open 持仓变化")
+    if xwindow.wait_for_focus("^持仓变化$", 10) is None:
+        fail("持仓变化 never took the keyboard focus")
+    lines = []
+
+    def copied_both_marks():
+        nonlocal lines
+        xwindow.xdotool("key", "space")
+        time.sleep(0.3)
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
+        lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        fund = [line.split("\t") for line in lines if line.startswith("481010\t")]
+        return (any(cells[2] == "300750" and cells[7] == "新进" for cells in fund if len(cells) == 8) and
+                sum(1 for cells in fund if len(cells) == 8 and cells[7] == "退出") == 1)
+
+    if not wait_until(copied_both_marks, 20, interval=0.5):
+        fail(f"复制表格 in 持仓变化 gave {lines[:12]}, without 481010's 新进 300750 and one 退出")
+    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-holdings-change.png")])
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^持仓变化$"), 10):
+        fail("持仓变化 stayed open after it was asked to close")
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
@@ -210,6 +245,7 @@ def main():
     settings = work / "配置.ini"
     settings.write_bytes(
         f"[设置]\r\n颜色=2\r\n[网络]\r\n基金网址=http://127.0.0.1:{port}/\r\n行情网址=http://127.0.0.1:{port}\r\n"
+        f"档案网址=http://127.0.0.1:{port}\r\n"
         .encode("gbk"))
 
     processes = []
@@ -280,6 +316,7 @@ def main():
 
         if codes is CODES and not options.get("wine"):
             check_industry_table(left, top, data, artifacts)
+            check_holdings_change(left, top, artifacts)
 
         if not options.get("wine"):
             # The About window's 捐助 link opens the page that ships with the program, from the program's

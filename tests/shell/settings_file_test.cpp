@@ -156,6 +156,26 @@ TEST(AddressesFromSettings, ReadsTheNetworkSectionAndFixesTrailingSlashes)
     }
 }
 
+TEST(AddressesFromSettings, ReadsTheArchiveServiceLikeTheQuoteService)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* archive;
+    };
+    const Case cases[] = {
+        {"given", "[网络]\n档案网址=https://a.example/api\n", "https://a.example/api"},
+        {"slashes dropped", "[网络]\n档案网址 = http://127.0.0.1:9002//\n", "http://127.0.0.1:9002"},
+        {"missing", "[网络]\n行情网址=http://q.example\n", "http://127.0.0.1:18731"},
+        {"empty", "[网络]\n档案网址=\n", "http://127.0.0.1:18731"},
+        {"other scheme refused", "[网络]\n档案网址=file:///etc/passwd\n", "http://127.0.0.1:18731"},
+        {"blanks in the host refused", "[网络]\n档案网址=http://bad host/\n", "http://127.0.0.1:18731"},
+        {"in another section ignored", "[设置]\n档案网址=http://x\n", "http://127.0.0.1:18731"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(addressesFromSettings(gbk(c.text)).archiveService, c.archive) << c.name;
+}
+
 TEST(SettingsFilePath, IsTheWorkingDirectoryAtTheMomentOfTheCall)
 {
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 // host the request came to written into the links.
 #include "tools/sample-site/site_routes.h"
 
+#include "tools/sample-site/fund_archive.h"
 #include "tools/sample-site/fund_page.h"
 #include "tools/sample-site/site_pages.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::string_view kHtmlType = "text/html; charset=utf-8";
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
+constexpr std::string_view kScriptType = "application/javascript; charset=utf-8";
 
 // The host and port to write into links: the Host header the request came with, when it is a plain
 // host[:port]; otherwise the local address the request reached.
@@ -95,6 +97,16 @@ void registerSampleSite(httplib::Server& server, const std::shared_ptr<const Sit
         response.set_content(
             quoteReply(*data, request.get_param_value("secid"), request.get_param_value("fields")),
             kJsonType.data());
+    });
+    // The archive service answers only requests that say where they come from, as the public one does.
+    server.Get(R"(/FundArchivesDatas\.aspx)", [data](const httplib::Request& request,
+                                                     httplib::Response& response) {
+        const Fund* fund = data->findFund(request.get_param_value("code"));
+        const bool asked =
+            request.get_param_value("type") == "jjcc" && !request.get_header_value("Referer").empty();
+        response.set_content(asked && fund != nullptr ? renderArchiveReply(*fund, *data, linkHost(request))
+                                                      : emptyArchiveReply(),
+                             kScriptType.data());
     });
     // Everything else, and any error status without a body of its own, gets the plain 404 page.
     server.set_error_handler(

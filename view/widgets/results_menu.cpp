@@ -10,6 +10,7 @@
 #include "view/menu_rows.h"
 #include "view/widgets/fund_holders_dialog.h"
 #include "view/widgets/fund_overlap_window.h"
+#include "view/widgets/holdings_change_window.h"
 #include "view/widgets/link_opener.h"
 #include "view/widgets/shown_row.h"
 
@@ -82,8 +83,12 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
     addEntry(menu, "菜单项_基金重合度", "基金重合度…", hasOverlap, context,
              [&window, &session] { showFundOverlap(window, session); });
     addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
-             [&window, &session, lookThrough = std::move(services.lookThrough)] {
+             [&window, &session, lookThrough = services.lookThrough] {
                  showLookThrough(window, session, lookThrough);
+             });
+    addEntry(menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
+             [&window, &session, lookThrough = std::move(services.lookThrough)] {
+                 showHoldingsChange(window, session, lookThrough);
              });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
@@ -137,6 +142,23 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
     lookThroughWindow->show();
     lookThroughWindow->raise();
     lookThroughWindow->activateWindow();
+}
+
+void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession& session,
+                        const LookThroughServices& services)
+{
+    const collect::AnalysisSession::RunResult run = session.lastRunResult();
+    if (!anyFundYieldedHoldings(run.funds))
+        return;
+    // One such window at a time; the one it replaces stops its requests as it closes.
+    for (HoldingsChangeWindow* open : window.findChildren<HoldingsChangeWindow*>(Qt::FindDirectChildrenOnly))
+        open->close();
+    auto* changeWindow =
+        new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
+    changeWindow->setAttribute(Qt::WA_DeleteOnClose);
+    changeWindow->show();
+    changeWindow->raise();
+    changeWindow->activateWindow();
 }
 
 void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard)

@@ -1,5 +1,5 @@
-// The results list's context menu: 持有基金…, 基金重合度…, 我的持仓穿透…, 打开网页 and 复制, and what each
-// entry does.
+// The results list's context menu: 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…, 打开网页 and 复制, and
+// what each entry does.
 #pragma once
 
 #include "view/analysis_session.h"
@@ -23,8 +23,8 @@ namespace corvelle::view {
 // with nothing to show are disabled (no selected row, a row the table no longer has in that place, no
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
-// "菜单项_持仓穿透", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services' browser, 复制
-// copies to services' clipboard, and the 我的持仓穿透 window gets services' look-through part.
+// "菜单项_持仓穿透", "菜单项_持仓变化", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services'
+// browser, 复制 copies to services' clipboard, and the 我的持仓穿透 window gets services' look-through part.
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
                                      QObject& context, ResultsServices services = {});
 
@@ -43,6 +43,12 @@ void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& se
 // program ends.
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
                      const LookThroughServices& services);
+// The 持仓变化 window over the last run's funds, non-modal and replacing an open one like the others; it
+// reads the amounts as services' look-through part says and asks the session's archive service.
+// ResultsController repaints it when the theme changes and closes it (stopping its requests) when the
+// program ends.
+void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession& session,
+                        const LookThroughServices& services);
 // The selected row's five cell texts, TAB between them, as clipboard's text; nothing without a clipboard.
 void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard);
 

@@ -1,0 +1,170 @@
+// The archive request against real HTTP servers on 127.0.0.1: its address and Referer, the address
+// policy and abort it shares with every request, and the bundled sample site's archive replies read by
+// the real reader.
+#include "collect/archive_fetch.h"
+
+#include "tests/support/test_server.h"
+#include "text/charset.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace corvelle::collect {
+namespace {
+
+const samplesite::SiteData& siteData()
+{
+    static const samplesite::SiteData data = [] {
+        samplesite::LoadResult loaded = samplesite::loadSiteData(samplesite::sourceDataFolder());
+        if (!loaded.data) {
+            ADD_FAILURE() << loaded.error;
+            return samplesite::SiteData{};
+        }
+        return std::move(*loaded.data);
+    }();
+    return data;
+}
+
+const char* const kOneBlock =
+    "var apidata={ content:\"<div class='boxitem'>2025年4季度股票投资明细 截止至：2025-12-31<table><tr>"
+    "<th>股票代码</th><th>股票名称</th><th>占净值比例</th></tr><tr><td>600519</td><td>贵州茅台</td>"
+    "<td>9.87%</td></tr></table>\",arryear:[2025],curyear:2025};";
+
+TEST(ArchiveFetch, AsksWithTheFundCodeAndTheReferer)
+{
+    corvelle::testing::TestServer server;
+    server.serve("/api/FundArchivesDatas.aspx", kOneBlock, "application/javascript; charset=utf-8");
+    server.start();
+    ServiceAddresses addresses;
+    addresses.archiveService = server.baseUrl() + "/api";
+    std::atomic<bool> abort{false};
+    const FetchLimits limits = archiveLimits(addresses, {}, &abort);
+
+    const std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, "481010", limits, &abort);
+    ASSERT_EQ(quarters.size(), 1U);
+    EXPECT_EQ(quarters[0].asOfDate, "2025-12-31");
+    ASSERT_EQ(quarters[0].holdings.size(), 1U);
+    EXPECT_EQ(quarters[0].holdings[0].name, text::utf8ToGbk("贵州茅台"));
+
+    // A code is any six bytes the user typed: encoded, it stays inside its own query value.
+    (void)fetchArchive(addresses, "1&type", limits, &abort);
+    const std::vector<corvelle::testing::ReceivedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[0].path, "/api/FundArchivesDatas.aspx");
+    EXPECT_EQ(requests[0].query, "type=jjcc&code=481010&topline=10&year=&month=");
+    EXPECT_EQ(requests[0].header("Referer"), server.baseUrl() + "/api/");
+    EXPECT_EQ(requests[1].query, "type=jjcc&code=1%26type&topline=10&year=&month=");
+
+    // Aborted before the request: nothing is sent.
+    abort.store(true);
+    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, &abort).empty());
+    EXPECT_EQ(server.requests().size(), 2U);
+}
+
+TEST(ArchiveFetch, RedirectsReachNoOtherLocalService)
+{
+    corvelle::testing::TestServer elsewhere;
+    elsewhere.serve("/FundArchivesDatas.aspx", kOneBlock);
+    elsewhere.start();
+    corvelle::testing::TestServer archive;
+    archive.get(R"(/FundArchivesDatas\.aspx)", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.baseUrl() + "/FundArchivesDatas.aspx");
+    });
+    archive.start();
+    ServiceAddresses addresses;
+    addresses.archiveService = archive.baseUrl();
+    const FetchLimits limits = archiveLimits(addresses, {}, nullptr);
+    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, nullptr).empty());
+    EXPECT_EQ(elsewhere.requestCount("/FundArchivesDatas.aspx"), 0);
+
+    // Once the other server is a configured service, the same redirect is followed.
+    addresses.quoteService = elsewhere.baseUrl();
+    EXPECT_EQ(fetchArchive(addresses, "481010", archiveLimits(addresses, {}, nullptr), nullptr).size(), 1U);
+
+    // A Referer that could end its header line is never sent.
+    FetchLimits broken = limits;
+    broken.referer = "http://x/\r\nX-Injected: 1";
+    EXPECT_EQ(httpGet(addresses.archiveService + "/", broken).failure, FetchFailure::Other);
+}
+
+TEST(ArchiveFetch, AnAbortFromAnotherThreadEndsTheRequestUnderWayAndAsksNoMore)
+{
+    corvelle::testing::TestServer server;
+    server.get(R"(/FundArchivesDatas\.aspx)", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        response.set_content(kOneBlock, "application/javascript");
+    });
+    server.start();
+    ServiceAddresses addresses;
+    addresses.archiveService = server.baseUrl();
+    std::atomic<bool> abort{false};
+    std::atomic<int> started{0};
+    std::atomic<int> read{0};
+    ArchiveProgress progress;
+    progress.starting = [&](std::size_t) { started.fetch_add(1); };
+    progress.read = [&](std::size_t, std::vector<ArchiveQuarter>) { read.fetch_add(1); };
+    bool complete = true;
+    std::thread worker([&] {
+        complete = fetchArchives(addresses, {"000001", "000002", "000003"}, {}, abort, progress);
+    });
+    while (server.requestCount("/FundArchivesDatas.aspx") == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abort.store(true);
+    worker.join();
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_EQ(read.load(), 0) << "an aborted request reports nothing";
+    EXPECT_EQ(server.requestCount("/FundArchivesDatas.aspx"), 1);
+}
+
+TEST(ArchiveFetch, SampleSiteServesEveryFundsQuarters)
+{
+    const samplesite::SiteData& data = siteData();
+    ASSERT_FALSE(data.funds.empty());
+    corvelle::testing::TestServer server;
+    samplesite::registerSampleSite(server.server(), std::make_shared<const samplesite::SiteData>(data));
+    server.start();
+    ServiceAddresses addresses{server.baseUrl() + "/", server.baseUrl(), server.baseUrl()};
+    const FetchLimits limits = archiveLimits(addresses, {}, nullptr);
+
+    std::set<std::size_t> counts;
+    for (const samplesite::Fund& fund : data.funds) {
+        SCOPED_TRACE("fund " + fund.code);
+        const std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, fund.code, limits, nullptr);
+        counts.insert(quarters.size());
+        if (fund.code == samplesite::kSingleQuarterFund)
+            EXPECT_EQ(quarters.size(), 1U);
+        else
+            EXPECT_GE(quarters.size(), 2U);
+        EXPECT_LE(quarters.size(), 4U);
+        ASSERT_FALSE(quarters.empty());
+        EXPECT_EQ(quarters[0].asOfDate, fund.asOfDate);
+        // The newest quarter holds the fund's own holdings, in page order (the nine-column block).
+        ASSERT_EQ(quarters[0].holdings.size(), fund.holdings.size());
+        for (std::size_t k = 0; k < fund.holdings.size(); ++k)
+            EXPECT_EQ(quarters[0].holdings[k].code, fund.holdings[k].code);
+        // Older quarters (seven columns, page links) lack the newest's first stock and hold one it does not.
+        for (std::size_t q = 1; q < quarters.size() && !fund.holdings.empty(); ++q) {
+            EXPECT_LT(quarters[q].asOfDate, quarters[q - 1].asOfDate);
+            EXPECT_EQ(quarters[q].holdings.size(), fund.holdings.size());
+            for (const ArchiveHolding& holding : quarters[q].holdings)
+                EXPECT_TRUE(holding.ratio > 0.0F && !holding.code.empty() && !holding.name.empty());
+        }
+    }
+    EXPECT_EQ(counts, (std::set<std::size_t>{1, 2, 3, 4}));
+
+    // Without the Referer the service answers with nothing.
+    const FetchResult bare = httpGet(server.baseUrl() + "/FundArchivesDatas.aspx?type=jjcc&code=481010");
+    EXPECT_TRUE(parseArchiveReply(bare.body).empty());
+}
+
+}  // namespace
+}  // namespace corvelle::collect

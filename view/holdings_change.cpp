@@ -1,0 +1,316 @@
+// Comparing a fund's two latest quarters, weighing the changes by the user's money in exact integer
+// arithmetic, and the window's texts.
+#include "view/holdings_change.h"
+
+#include "text/charset.h"
+#include "text/text_rules.h"
+#include "view/exact_fen.h"
+#include "view/holdings_lookthrough.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace corvelle::view {
+
+namespace {
+
+std::string gbk(const char* utf8)
+{
+    return text::utf8ToGbk(utf8);
+}
+
+std::string keyOf(const std::string& code, const std::string& name)
+{
+    // A code and a name never meet as keys: a name key carries a byte no code cell keeps.
+    return code.empty() ? '\n' + name : code;
+}
+
+// The quarter's stocks by key in its order, the first row of each.
+std::vector<std::pair<std::string, const collect::ArchiveHolding*>>
+distinctHoldings(const collect::ArchiveQuarter& quarter)
+{
+    std::vector<std::pair<std::string, const collect::ArchiveHolding*>> rows;
+    std::set<std::string> seen;
+    for (const collect::ArchiveHolding& holding : quarter.holdings) {
+        std::string key = keyOf(holding.code, holding.name);
+        if (seen.insert(key).second)
+            rows.emplace_back(std::move(key), &holding);
+    }
+    return rows;
+}
+
+std::int64_t sumOf(const std::vector<StockChange>& stocks, std::int64_t StockChange::*weight)
+{
+    std::int64_t sum = 0;
+    for (const StockChange& stock : stocks)
+        sum += stock.*weight;  // at most 50 rows of at most 100 %: far inside the range
+    return sum;
+}
+
+std::string unsignedDecimal(std::int64_t micro)
+{
+    // Millionths of a percent as a decimal with two to six places, trailing zeros beyond two dropped.
+    std::string digits = std::to_string(micro);
+    if (digits.size() <= 6)
+        digits.insert(0, 7 - digits.size(), '0');
+    digits.insert(digits.size() - 6, 1, '.');
+    while (digits.size() > 3 && digits.back() == '0' && digits[digits.size() - 3] != '.')
+        digits.pop_back();
+    return digits;
+}
+
+void appendCopyLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += '\t';
+        // Codes and names came from the reply: a spreadsheet must read them as text, never as a formula.
+        text += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
+    }
+    text += '\n';
+}
+
+}  // namespace
+
+FundChange fundChange(const std::string& code, const std::string& name,
+                      const std::vector<collect::ArchiveQuarter>& quarters)
+{
+    FundChange result;
+    result.code = code;
+    result.name = name;
+    if (quarters.empty())
+        return result;
+    result.latestDate = quarters[0].asOfDate;
+    if (quarters.size() < 2)
+        return result;
+    result.previousDate = quarters[1].asOfDate;
+    result.comparable = true;
+
+    const auto latest = distinctHoldings(quarters[0]);
+    const auto previous = distinctHoldings(quarters[1]);
+    std::map<std::string, const collect::ArchiveHolding*> previousByKey(previous.begin(), previous.end());
+    for (const auto& [key, holding] : latest) {
+        StockChange stock{holding->code, holding->name, ratioMicroPercent(holding->ratio), 0,
+                          ChangeMark::Added};
+        const auto before = previousByKey.find(key);
+        if (before != previousByKey.end()) {
+            stock.previousMicro = ratioMicroPercent(before->second->ratio);
+            stock.mark = ChangeMark::Kept;
+            previousByKey.erase(before);
+        } else {
+            ++result.added;
+        }
+        result.stocks.push_back(std::move(stock));
+    }
+    for (const auto& [key, holding] : previous) {
+        if (!previousByKey.contains(key))
+            continue;
+        result.stocks.push_back(
+            {holding->code, holding->name, 0, ratioMicroPercent(holding->ratio), ChangeMark::Removed});
+        ++result.removed;
+    }
+    const std::int64_t latestSum = sumOf(result.stocks, &StockChange::latestMicro);
+    const std::int64_t previousSum = sumOf(result.stocks, &StockChange::previousMicro);
+    result.weightsJump = latestSum * 3 < previousSum || previousSum * 3 < latestSum;
+    return result;
+}
+
+MoneyChange moneyChange(const std::vector<FundChange>& funds, const std::map<std::string, Fen>& amounts)
+{
+    struct Sum {
+        std::string code;
+        std::string name;
+        ExactFen change;
+        int addedIn = 0;
+        int removedIn = 0;
+    };
+    MoneyChange result;
+    std::map<std::string, Sum> byStock;
+    std::vector<std::string> order;
+    Fen total = 0;
+    for (const FundChange& fund : funds) {
+        const auto found = amounts.find(fund.code);
+        const Fen fen = found == amounts.end() ? 0 : found->second;
+        if (fen <= 0 || !fund.comparable || fund.weightsJump)
+            continue;
+        total += fen;
+        if (total > kMaxTotalFen) {
+            result = {};
+            result.tooLarge = true;
+            return result;
+        }
+        ++result.fundsCounted;
+        for (const StockChange& stock : fund.stocks) {
+            const std::string key = keyOf(stock.code, stock.name);
+            auto [at, inserted] = byStock.try_emplace(key, Sum{stock.code, stock.name, {}, 0, 0});
+            if (inserted)
+                order.push_back(key);
+            Sum& sum = at->second;
+            // The total stays below 10^14 yuan and each term below it too: no sum can reach the limit.
+            (void)sum.change.addTerm(fen, stock.changeMicro());
+            sum.addedIn += stock.mark == ChangeMark::Added ? 1 : 0;
+            sum.removedIn += stock.mark == ChangeMark::Removed ? 1 : 0;
+        }
+    }
+    for (const std::string& key : order) {
+        const Sum& sum = byStock.at(key);
+        MoneyChangeRow row{sum.code, sum.name, sum.change.rounded(), sum.addedIn, sum.removedIn};
+        if (row.change >= 0)
+            result.added += row.change;
+        else
+            result.cut -= row.change;
+        result.addedCount += row.addedIn > 0 ? 1 : 0;
+        result.removedCount += row.removedIn > 0 ? 1 : 0;
+        result.rows.push_back(std::move(row));
+    }
+    std::stable_sort(result.rows.begin(), result.rows.end(),
+                     [](const MoneyChangeRow& a, const MoneyChangeRow& b) {
+                         const Fen sizeA = a.change < 0 ? -a.change : a.change;
+                         const Fen sizeB = b.change < 0 ? -b.change : b.change;
+                         if (sizeA != sizeB)
+                             return sizeA > sizeB;
+                         if (a.change != b.change)
+                             return a.change > b.change;
+                         if (a.name != b.name)
+                             return a.name < b.name;
+                         return a.code < b.code;
+                     });
+    return result;
+}
+
+std::string weightText(std::int64_t micro)
+{
+    return (micro < 0 ? "-" : "") + unsignedDecimal(micro < 0 ? -micro : micro) + '%';
+}
+
+std::string changeText(std::int64_t micro)
+{
+    return (micro > 0 ? "+" : "") + weightText(micro);
+}
+
+std::string moneyChangeText(Fen fen)
+{
+    if (fen < 0)
+        return '-' + yuanText(-fen);
+    return (fen > 0 ? "+" : "") + yuanText(fen);
+}
+
+std::string markText(ChangeMark mark)
+{
+    static const std::string kAdded = gbk("新进");
+    static const std::string kRemoved = gbk("退出");
+    switch (mark) {
+    case ChangeMark::Added:
+        return kAdded;
+    case ChangeMark::Removed:
+        return kRemoved;
+    case ChangeMark::Kept:
+        break;
+    }
+    return {};
+}
+
+std::vector<std::string> fundChangeColumnTitles()
+{
+    static const std::vector<std::string> kTitles{gbk("基金代码"), gbk("基金名称"), gbk("最新一期"),
+                                                  gbk("上一期"),   gbk("新进"),     gbk("退出"),
+                                                  gbk("说明")};
+    return kTitles;
+}
+
+std::vector<std::string> fundChangeCells(const FundChange& fund)
+{
+    static const std::string kSingle = gbk("不足两个季度，无从比较");
+    static const std::string kJump = gbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
+    std::string note;
+    if (!fund.comparable)
+        note = kSingle;
+    else if (fund.weightsJump)
+        note = kJump;
+    const bool counts = fund.comparable;
+    return {fund.code,
+            fund.name,
+            fund.latestDate,
+            fund.previousDate,
+            counts ? std::to_string(fund.added) : std::string(),
+            counts ? std::to_string(fund.removed) : std::string(),
+            note};
+}
+
+std::vector<std::string> stockChangeColumnTitles()
+{
+    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("最新占比"),
+                                                  gbk("上期占比"), gbk("变化"),     gbk("标记")};
+    return kTitles;
+}
+
+std::vector<std::string> stockChangeCells(const StockChange& stock)
+{
+    return {stock.code,
+            stock.name,
+            stock.mark == ChangeMark::Removed ? std::string() : weightText(stock.latestMicro),
+            stock.mark == ChangeMark::Added ? std::string() : weightText(stock.previousMicro),
+            changeText(stock.changeMicro()),
+            markText(stock.mark)};
+}
+
+std::vector<std::string> moneyChangeColumnTitles()
+{
+    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额变化（元）"),
+                                                  gbk("新进基金数"), gbk("退出基金数")};
+    return kTitles;
+}
+
+std::vector<std::string> moneyChangeCells(const MoneyChangeRow& row)
+{
+    return {row.code, row.name, moneyChangeText(row.change), std::to_string(row.addedIn),
+            std::to_string(row.removedIn)};
+}
+
+std::string moneyChangeSummary(const MoneyChange& change)
+{
+    static const std::string kTooLarge = gbk("持有金额合计超过 100000000000000 元，无法计算");
+    static const std::string kNone = gbk("没有可比较且填了持有金额的基金；金额在“我的持仓穿透”中填写");
+    static const std::string kAdded = gbk("增持 ");
+    static const std::string kCut = gbk(" 元，减持 ");
+    static const std::string kNew = gbk(" 元；新进 ");
+    static const std::string kRemoved = gbk(" 只，退出 ");
+    static const std::string kFunds = gbk(" 只；计入 ");
+    static const std::string kFundsEnd = gbk(" 只基金");
+    if (change.tooLarge)
+        return kTooLarge;
+    if (change.fundsCounted == 0)
+        return kNone;
+    return kAdded + yuanText(change.added) + kCut + yuanText(change.cut) + kNew +
+           std::to_string(change.addedCount) + kRemoved + std::to_string(change.removedCount) + kFunds +
+           std::to_string(change.fundsCounted) + kFundsEnd;
+}
+
+std::string fundChangesCopyText(const std::vector<FundChange>& funds)
+{
+    std::string text;
+    std::vector<std::string> titles{gbk("基金代码"), gbk("基金名称")};
+    for (const std::string& title : stockChangeColumnTitles())
+        titles.push_back(title);
+    appendCopyLine(text, titles, 0);
+    for (const FundChange& fund : funds)
+        for (const StockChange& stock : fund.stocks) {
+            std::vector<std::string> cells{fund.code, fund.name};
+            for (std::string& cell : stockChangeCells(stock))
+                cells.push_back(std::move(cell));
+            appendCopyLine(text, cells, 4);
+        }
+    return text;
+}
+
+std::string moneyChangeCopyText(const MoneyChange& change)
+{
+    std::string text;
+    appendCopyLine(text, moneyChangeColumnTitles(), 0);
+    for (const MoneyChangeRow& row : change.rows)
+        appendCopyLine(text, moneyChangeCells(row), 2);
+    return text;
+}
+
+}  // namespace corvelle::view
