@@ -202,10 +202,7 @@ void HoldingsChangeWindow::start()
         };
         progress.read = [this](std::size_t index, std::vector<collect::ArchiveQuarter> quarters) {
             QMetaObject::invokeMethod(
-                this,
-                [this, index, quarters = std::move(quarters)]() mutable {
-                    fundRead(index, std::move(quarters));
-                },
+                this, [this, index, quarters = std::move(quarters)] { fundRead(index, quarters); },
                 Qt::QueuedConnection);
         };
         const bool complete = collect::fetchArchives(addresses, codes, limits, m_abort, progress);
@@ -232,7 +229,7 @@ void HoldingsChangeWindow::fundStarting(std::size_t index)
                                         m_funds[index].code);
 }
 
-void HoldingsChangeWindow::fundRead(std::size_t index, std::vector<collect::ArchiveQuarter> quarters)
+void HoldingsChangeWindow::fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters)
 {
     if (!m_fetching || index >= m_funds.size())
         return;

@@ -64,7 +64,7 @@ protected:
 private:
     void start();
     void fundStarting(std::size_t index);
-    void fundRead(std::size_t index, std::vector<collect::ArchiveQuarter> quarters);
+    void fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters);
     void ended(bool complete);
     void showFunds();
     void showStocks();
