@@ -314,9 +314,11 @@ def main():
         if opened != [want]:
             fail(f"the double-click on {first_code} opened {opened}, not [{want!r}]")
 
+        checked = ["rows", "both orders", "the opened link"]
         if codes is CODES and not options.get("wine"):
             check_industry_table(left, top, data, artifacts)
             check_holdings_change(left, top, artifacts)
+            checked += ["the table by industry", "持仓变化"]
 
         if not options.get("wine"):
             # The About window's 捐助 link opens the page that ships with the program, from the program's
@@ -349,8 +351,7 @@ def main():
         text = settings.read_bytes()
         if "颜色=3".encode("gbk") not in text or f"基金网址=http://127.0.0.1:{port}/".encode("gbk") not in text:
             fail(f"配置.ini after ★ and closing: {text!r}")
-        print("E2E PASSED: rows, both orders, the opened link, the table by industry and 配置.ini as expected; artefacts in",
-              artifacts)
+        print(f"E2E PASSED: {', '.join(checked)} and 配置.ini as expected; artefacts in", artifacts)
     except E2EFailure as failure:
         # What the screen showed when it went wrong, for whoever reads the CI log.
         if os.environ.get("DISPLAY"):
