@@ -1,5 +1,6 @@
 // The 持仓变化 window: the worker that asks the archive service, and the tables of what came.
 #include "view/widgets/holdings_change_window.h"
+#include "view/widgets/tabbed_window_theme.h"
 
 #include "collect/archive_fetch.h"
 #include "shell/settings_file.h"
@@ -294,23 +295,7 @@ void HoldingsChangeWindow::closeEvent(QCloseEvent* event)
 
 void HoldingsChangeWindow::applyTheme(std::int32_t theme)
 {
-    const app::ThemeColours colours = app::themeColours(theme);
-    QPalette palette = this->palette();
-    const auto set = [&palette](QPalette::ColorRole role, unsigned int bgr) {
-        palette.setColor(role, app::colourFromBgr(bgr));
-    };
-    set(QPalette::Window, colours.windowBackground);
-    set(QPalette::WindowText, colours.captionText);
-    set(QPalette::Base, colours.fieldBackground);
-    set(QPalette::AlternateBase, colours.fieldBackground);
-    set(QPalette::Text, colours.fieldText);
-    set(QPalette::Button, colours.buttonBackground);
-    set(QPalette::ButtonText, colours.buttonText);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    // Tabs are drawn in the buttons' colours, as in the 我的持仓穿透 window.
-    palette.setColor(QPalette::WindowText, app::colourFromBgr(colours.buttonText));
-    m_tabs->tabBar()->setPalette(palette);
+    applyTabbedWindowTheme(*this, *m_tabs->tabBar(), theme);
 }
 
 }  // namespace corvelle::view

@@ -1,6 +1,7 @@
 // The 我的持仓穿透 window's layout and its reactions to typing; amounts, weighting and texts come from
 // holding_amount and holdings_lookthrough.
 #include "view/widgets/lookthrough_window.h"
+#include "view/widgets/tabbed_window_theme.h"
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -466,24 +467,7 @@ void LookThroughWindow::closeEvent(QCloseEvent* event)
 
 void LookThroughWindow::applyTheme(std::int32_t theme)
 {
-    const app::ThemeColours colours = app::themeColours(theme);
-    QPalette palette = this->palette();
-    const auto set = [&palette](QPalette::ColorRole role, unsigned int bgr) {
-        palette.setColor(role, app::colourFromBgr(bgr));
-    };
-    set(QPalette::Window, colours.windowBackground);
-    set(QPalette::WindowText, colours.captionText);
-    set(QPalette::Base, colours.fieldBackground);
-    set(QPalette::AlternateBase, colours.fieldBackground);
-    set(QPalette::Text, colours.fieldText);
-    set(QPalette::Button, colours.buttonBackground);
-    set(QPalette::ButtonText, colours.buttonText);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    // Tabs are drawn in the buttons' colours, so their labels take the buttons' text colour: the caption
-    // colour reads poorly on a tab in some themes.
-    palette.setColor(QPalette::WindowText, app::colourFromBgr(colours.buttonText));
-    m_tabs->tabBar()->setPalette(palette);
+    applyTabbedWindowTheme(*this, *m_tabs->tabBar(), theme);
     m_chart->setTheme(theme);
 }
 
