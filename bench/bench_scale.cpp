@@ -339,6 +339,7 @@ void sortOnTheWindow(QApplication& app, int records)
 
     corvelle::app::MainWindow window;
     window.show();
+    app.processEvents();  // the window's first paint (fonts, styles) is not part of the run
     corvelle::view::QtUiDispatcher dispatcher(&window);
     corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
@@ -357,14 +358,16 @@ void sortOnTheWindow(QApplication& app, int records)
     QElapsedTimer run;
     run.start();
     watch.start();
-    watch.runOnUi([&] { session->startAnalysis(codes); });
+    double startCallMs = 0;
+    watch.runOnUi([&] { startCallMs = timeMs([&] { session->startAnalysis(codes); }); });
     waitForRows(records, run);
     session->waitForWorkers();
     app.processEvents();
     const double runBlock = watch.stopMs();
     std::printf("\n== %d records on the real list (offscreen): a run of %d funds took %.1f s with the list "
-                "filled; longest UI block over the whole run %.1f ms\n",
-                window.resultsList()->topLevelItemCount(), funds, run.elapsed() / 1000.0, runBlock);
+                "filled; the start's handler %.2f ms; longest UI block over the whole run %.1f ms\n",
+                window.resultsList()->topLevelItemCount(), funds, run.elapsed() / 1000.0, startCallMs,
+                runBlock);
 
     // The press: wait until the list was emptied and holds every row again.
     bool emptied = false;

@@ -8,6 +8,7 @@
 #include "text/gbk_encoder.h"
 #include "text/gbk_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -85,6 +86,12 @@ std::string utf8ToGbk(std::string_view utf8)
 
 std::string gbkToUtf8(std::string_view gbk)
 {
+    // Most texts the window shows are codes and figures: ASCII, the same bytes in both charsets. Opening a
+    // system converter for each of them cost a third of the time a long list took to fill.
+    const bool ascii =
+        std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::string(gbk);
     return convertThroughSystem(gbk, "gbk", "utf-8");
 }
 

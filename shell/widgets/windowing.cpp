@@ -12,9 +12,13 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
+#include <utility>
 
 namespace corvelle::app {
 
@@ -22,6 +26,37 @@ namespace {
 
 // The report list keeps its text background here, so rows appended later get it too.
 constexpr char kTextBackgroundProperty[] = "corvelleTextBackground";
+
+// Rows taken out of the report list, freed a few thousand per pass of the event loop. Freeing 100,000 rows
+// at once holds the window for tens of milliseconds. The rows go with this object, so whatever is left
+// when the list itself goes is freed then.
+class TakenRows final : public QObject {
+public:
+    static constexpr qsizetype kRowsPerPass = 8192;
+
+    TakenRows(QList<QTreeWidgetItem*> rows, QObject* parent) : QObject(parent), m_rows(std::move(rows))
+    {
+        QTimer::singleShot(0, this, &TakenRows::freeSome);
+    }
+    ~TakenRows() override { qDeleteAll(m_rows.begin() + m_freed, m_rows.end()); }
+    TakenRows(const TakenRows&) = delete;
+    TakenRows& operator=(const TakenRows&) = delete;
+
+private:
+    void freeSome()
+    {
+        const qsizetype end = std::min(m_freed + kRowsPerPass, m_rows.size());
+        qDeleteAll(m_rows.begin() + m_freed, m_rows.begin() + end);
+        m_freed = end;
+        if (m_freed == m_rows.size())
+            deleteLater();
+        else
+            QTimer::singleShot(0, this, &TakenRows::freeSome);
+    }
+
+    QList<QTreeWidgetItem*> m_rows;
+    qsizetype m_freed = 0;
+};
 
 QTreeWidgetItem* itemAt(const QTreeWidget* list, int row, int column)
 {
@@ -91,7 +126,13 @@ std::string editBoxText(const QPlainTextEdit* edit)
 
 void deleteAllRows(QTreeWidget* list)
 {
-    list->clear();
+    // Not clear(): that resets the model, and a list reset from 100,000 rows spends about 100 ms on the
+    // next pass of the event loop. Taking the rows out is one removal and costs a few milliseconds.
+    QList<QTreeWidgetItem*> rows = list->invisibleRootItem()->takeChildren();
+    if (rows.size() <= TakenRows::kRowsPerPass)
+        qDeleteAll(rows);
+    else
+        new TakenRows(std::move(rows), list);  // owned by the list
 }
 
 void appendEmptyRow(QTreeWidget* list)

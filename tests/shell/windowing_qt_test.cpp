@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,37 @@ TEST(ReportList, RowsKeepTheOrderTheyWereAppendedIn)
     deleteAllRows(&list);
     EXPECT_EQ(rowCount(&list), 0);
     EXPECT_EQ(columnCount(&list), 5);
+}
+
+// A long list is emptied at once but its rows are freed over later passes of the event loop; none is
+// lost, whether the list lives on or goes first.
+TEST(ReportList, LongListsAreEmptiedAtOnceAndFreedLater)
+{
+    struct CountedRow : QTreeWidgetItem {
+        explicit CountedRow(QTreeWidget* list, int& live) : QTreeWidgetItem(list), live(live) { ++live; }
+        ~CountedRow() override { --live; }
+        CountedRow(const CountedRow&) = delete;
+        CountedRow& operator=(const CountedRow&) = delete;
+        int& live;
+    };
+    int live = 0;
+    for (const bool listGoesFirst : {false, true}) {
+        auto list = std::make_unique<QTreeWidget>();
+        list->setColumnCount(5);
+        for (int row = 0; row < 30000; ++row)
+            new CountedRow(list.get(), live);  // owned by the list
+        deleteAllRows(list.get());
+        EXPECT_EQ(rowCount(list.get()), 0);
+        appendEmptyRow(list.get());
+        EXPECT_EQ(rowCount(list.get()), 1) << "the list takes rows again at once";
+        if (listGoesFirst)
+            list.reset();
+        QElapsedTimer waited;
+        waited.start();
+        while (live > 0 && waited.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(live, 0) << (listGoesFirst ? "list gone first" : "list kept");
+    }
 }
 
 TEST(ReportList, CurrentSelectionIsTheSelectedRowOrMinusOne)

@@ -91,6 +91,7 @@ TEST_P(GbkToUtf8, GivesExpectedBytes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GbkToUtf8,
     ::testing::Values(ConversionCase{"HoldingsMarker", "\xB3\xD6\xB2\xD6\xD5\xBC\xB1\xC8", "持仓占比"},
+                      ConversionCase{"AsciiKeptAsItIs", "600519\t12.75\x7F\0?"s, "600519\t12.75\x7F\0?"s},
                       ConversionCase{"EuroSignFromTheSingleByte80", "\x80", "\xE2\x82\xAC"},
                       ConversionCase{"SecondByteInAsciiRange", "\x95\x4E", "昇"},
                       ConversionCase{"ByteNeverInGbk",

@@ -10,8 +10,10 @@
 #include "view/cell_texts.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,56 @@ TEST(QtUiDispatcher, TasksFromWorkersRunOnTheUiThreadInPostingOrder)
         ASSERT_EQ(own.size(), 200U);
         EXPECT_TRUE(std::is_sorted(own.begin(), own.end())) << "worker " << worker;
     }
+}
+
+// A refill posts a task per row; a hundred thousand of them must not hold the event loop in one pass.
+// Something queued on the UI thread, and a timer, started while the tasks run get their turn before the
+// last of them, and a task that waits in a nested event loop still sees the tasks after it run.
+TEST(QtUiDispatcher, ALongQueueLetsTheEventLoopInBetween)
+{
+    QtUiDispatcher dispatcher;
+    QObject other;
+    constexpr int kTasks = 100;
+    int ran = 0;
+    int ranWhenOtherCame = -1;
+    int ranWhenTimerFired = -1;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ranWhenTimerFired = ran; });
+    const auto busyFor = [](std::chrono::microseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    for (int i = 0; i < kTasks; ++i) {
+        dispatcher.post([&, i] {
+            if (i == 0) {
+                QMetaObject::invokeMethod(
+                    &other, [&] { ranWhenOtherCame = ran; }, Qt::QueuedConnection);
+                timer.start();
+            }
+            busyFor(1ms);
+            ++ran;
+        });
+    }
+    ASSERT_TRUE(testing::waitUntil([&] { return ran == kTasks; }));
+    EXPECT_GE(ranWhenOtherCame, 1);
+    EXPECT_LT(ranWhenOtherCame, kTasks);
+    EXPECT_GE(ranWhenTimerFired, 1);
+    EXPECT_LT(ranWhenTimerFired, kTasks);
+
+    std::vector<std::string> order;
+    dispatcher.post([&] {
+        order.emplace_back("first waits");
+        QEventLoop nested;
+        dispatcher.post([&] { nested.quit(); });
+        nested.exec();
+        order.emplace_back("first done");
+    });
+    dispatcher.post([&] { order.emplace_back("second"); });
+    ASSERT_TRUE(testing::waitUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"first waits", "second", "first done"}));
 }
 
 TEST(QtUiDispatcher, TasksQueuedOrPostedAfterTheReceiverIsGoneAreDropped)
