@@ -7,9 +7,12 @@
 // 10000] [funds the old overlap window is built for up to, default 1000]
 #include "collect/fund_overlap.h"
 #include "collect/overlap_matrix.h"
+#include "shell/ini_text.h"
+#include "shell/settings_file.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 #include "tests/support/quadratic_reference.h"
+#include "text/charset.h"
 #include "view/analysis_session.h"
 #include "view/column_sort.h"
 #include "view/overlap_texts.h"
@@ -403,6 +406,44 @@ void sortOnTheWindow(QApplication& app, int records)
 
 }  // namespace
 
+// 配置.ini with many saved amounts, read for the funds of a look-through window and written back with a
+// change for each: one key at a time (a pass over the whole text per fund) beside one pass for all.
+void iniFigures()
+{
+    constexpr int kAmounts = 380000;
+    constexpr int kFunds = 50;
+    const std::string section = corvelle::text::utf8ToGbk("持有金额");
+    std::string text = "[" + section + "]\r\n";
+    for (int i = 0; i < kAmounts; ++i)
+        text += std::to_string(100000 + i) + "=" + std::to_string(i % 997) + ".5\r\n";
+    std::vector<std::string> codes;
+    std::vector<corvelle::app::HoldingAmountSetting> changes;
+    for (int i = 0; i < kFunds; ++i) {
+        codes.push_back(std::to_string(100000 + (i * 7919) % kAmounts));
+        changes.emplace_back(codes.back(), std::to_string(i) + ".25");
+    }
+    std::size_t found = 0;
+    const double readOld = timeMs([&] {
+        for (const std::string& code : codes)
+            found += corvelle::app::findIniValue(text, section, code).has_value() ? 1 : 0;
+    });
+    const double readNew = timeMs([&] { found += corvelle::app::holdingAmountTexts(text, codes).size(); });
+    std::string savedOld;
+    std::string savedNew;
+    const double saveOld = timeMs([&] {
+        savedOld = text;
+        for (const auto& [code, amount] : changes)
+            savedOld = corvelle::app::withIniValue(savedOld, section, code, amount);
+    });
+    const double saveNew = timeMs([&] { savedNew = corvelle::app::withHoldingAmounts(text, changes); });
+    std::printf("\n== 配置.ini of %.1f MiB with %d amounts, %d funds (%zu found, saved texts %s)\n",
+                static_cast<double>(text.size()) / (1024 * 1024), kAmounts, kFunds, found,
+                savedOld == savedNew ? "equal" : "DIFFER");
+    std::printf("| step | one key at a time | one pass |\n| open (read the amounts) | %.1f ms | %.1f ms |\n"
+                "| save (write the changes) | %.1f ms | %.1f ms |\n",
+                readOld, readNew, saveOld, saveNew);
+}
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -428,6 +469,7 @@ int main(int argc, char** argv)
     std::printf("(old skipped past %d records: quadratic, it grows a hundredfold per tenfold)\n", oldLimit);
     closeLatency(largest);
 
+    iniFigures();
     overlapFigures(app, oldOverlapLimit);
     sortOnTheWindow(app, largest);
     return 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace corvelle::app {
@@ -132,17 +133,21 @@ std::string withoutQuotes(std::string_view value)
     return std::string(value);
 }
 
-// The first section of that name: its line, its last entry, and the first entry of each key, by the key
-// with ASCII letters lowered (equalIgnoringAsciiCase matches exactly the names that lower alike).
+// The first section of that name: its line, its last entry, and the first entry of each wanted key, by the
+// key with ASCII letters lowered (equalIgnoringAsciiCase matches exactly the names that lower alike).
+// Only the wanted keys are kept: a file may hold hundreds of thousands of entries, and keeping every one
+// cost more than reading the whole text.
 struct SectionPlace {
     std::optional<std::size_t> sectionLine;
     std::size_t lastEntryLine = 0;
     std::unordered_map<std::string, ParsedLine> entries;
 };
 
-SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, std::string_view section)
+SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, std::string_view section,
+                         const std::unordered_set<std::string>& wanted)
 {
     SectionPlace place;
+    std::string lowered;  // reused: one allocation for the whole pass
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ParsedLine parsed = parseLine(text, lines[i]);
         if (parsed.kind == ParsedLine::Kind::Section) {
@@ -154,7 +159,11 @@ SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, 
             }
         } else if (parsed.kind == ParsedLine::Kind::Entry && place.sectionLine) {
             place.lastEntryLine = i;
-            place.entries.try_emplace(text::asciiLowered(parsed.name), parsed);
+            lowered.assign(parsed.name);
+            for (char& c : lowered)
+                c = text::asciiLower(c);
+            if (wanted.contains(lowered))
+                place.entries.try_emplace(lowered, parsed);
         }
     }
     return place;
@@ -165,7 +174,10 @@ SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, 
 std::map<std::string, std::string> findIniValues(std::string_view text, std::string_view section,
                                                  const std::vector<std::string>& keys)
 {
-    const SectionPlace place = findSection(text, splitLines(text), section);
+    std::unordered_set<std::string> wanted;
+    for (const std::string& key : keys)
+        wanted.insert(text::asciiLowered(key));
+    const SectionPlace place = findSection(text, splitLines(text), section, wanted);
     std::map<std::string, std::string> found;
     for (const std::string& key : keys) {
         const auto entry = place.entries.find(text::asciiLowered(key));
@@ -180,7 +192,10 @@ std::string withIniValues(std::string_view text, std::string_view section,
                           const std::vector<std::pair<std::string, std::string>>& values)
 {
     const std::vector<Line> lines = splitLines(text);
-    const SectionPlace place = findSection(text, lines, section);
+    std::unordered_set<std::string> wanted;
+    for (const auto& pair : values)
+        wanted.insert(text::asciiLowered(pair.first));
+    const SectionPlace place = findSection(text, lines, section, wanted);
     const std::string_view lineBreak = lineBreakOf(text);
 
     // What each pair does, decided in order: a key the section has gets its value replaced (the last

@@ -3,7 +3,7 @@
 #include "view/holdings_change.h"
 
 #include "text/charset.h"
-#include "text/text_rules.h"
+#include "view/copied_lines.h"
 #include "view/exact_fen.h"
 #include "view/holdings_lookthrough.h"
 
@@ -58,17 +58,6 @@ std::string unsignedDecimal(std::int64_t micro)
     while (digits.size() > 3 && digits.back() == '0' && digits[digits.size() - 3] != '.')
         digits.pop_back();
     return digits;
-}
-
-void appendCopyLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns)
-{
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            text += '\t';
-        // Codes and names came from the reply: a spreadsheet must read them as text, never as a formula.
-        text += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
-    }
-    text += '\n';
 }
 
 }  // namespace
@@ -293,13 +282,13 @@ std::string fundChangesCopyText(const std::vector<FundChange>& funds)
     std::vector<std::string> titles{gbk("基金代码"), gbk("基金名称")};
     for (const std::string& title : stockChangeColumnTitles())
         titles.push_back(title);
-    appendCopyLine(text, titles, 0);
+    appendCopiedLine(text, titles, 0);
     for (const FundChange& fund : funds)
         for (const StockChange& stock : fund.stocks) {
             std::vector<std::string> cells{fund.code, fund.name};
             for (std::string& cell : stockChangeCells(stock))
                 cells.push_back(std::move(cell));
-            appendCopyLine(text, cells, 4);
+            appendCopiedLine(text, cells, 4);
         }
     return text;
 }
@@ -307,9 +296,9 @@ std::string fundChangesCopyText(const std::vector<FundChange>& funds)
 std::string moneyChangeCopyText(const MoneyChange& change)
 {
     std::string text;
-    appendCopyLine(text, moneyChangeColumnTitles(), 0);
+    appendCopiedLine(text, moneyChangeColumnTitles(), 0);
     for (const MoneyChangeRow& row : change.rows)
-        appendCopyLine(text, moneyChangeCells(row), 2);
+        appendCopiedLine(text, moneyChangeCells(row), 2);
     return text;
 }
 

@@ -3,8 +3,8 @@
 
 #include "text/charset.h"
 #include "text/number_text.h"
-#include "text/text_rules.h"
 #include "view/cell_texts.h"
+#include "view/copied_lines.h"
 #include "view/exact_fen.h"
 #include "view/ui_ports.h"
 
@@ -80,19 +80,6 @@ std::string decimalText(std::int64_t units, int decimals)
         digits.insert(0, fraction + 1 - digits.size(), '0');
     digits.insert(digits.size() - fraction, 1, '.');
     return digits;
-}
-
-// One line of a copied table: the cells with TAB between them and "\n" after them.
-// One copied line. The first textColumns cells hold text that came from pages (code and name, or the
-// industry): those a spreadsheet would take for a formula are written as text.
-void appendCopyLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns = 0)
-{
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            text += '\t';
-        text += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
-    }
-    text += '\n';
 }
 
 }  // namespace
@@ -215,9 +202,9 @@ std::vector<std::string> lookThroughCells(const LookThroughRow& row)
 std::string lookThroughCopyText(const LookThrough& lookThrough)
 {
     std::string text;
-    appendCopyLine(text, lookThroughColumnTitles());
+    appendCopiedLine(text, lookThroughColumnTitles());
     for (const LookThroughRow& row : lookThrough.rows)
-        appendCopyLine(text, lookThroughCells(row), 2);  // code and name come first, as in the results list
+        appendCopiedLine(text, lookThroughCells(row), 2);  // code and name come first, as in the results list
     return text;
 }
 
@@ -243,9 +230,9 @@ std::vector<std::string> industryCells(const IndustryRow& row)
 std::string industryCopyText(const LookThrough& lookThrough)
 {
     std::string text;
-    appendCopyLine(text, industryColumnTitles());
+    appendCopiedLine(text, industryColumnTitles());
     for (const IndustryRow& row : lookThrough.industries)
-        appendCopyLine(text, industryCells(row), 1);
+        appendCopiedLine(text, industryCells(row), 1);
     return text;
 }
 
