@@ -8,8 +8,8 @@ list is complete only then), accepts the proposed name, and compares the written
 the sample site's data says it must hold. Then it presses "价格▼" and checks the next export's order,
 double-clicks the first row and checks the address the fake browser was handed, opens 我的持仓穿透 from the
 context menu, types an amount for the first fund and checks the table by industry that 复制表格 copies
-(natively; the clipboard is read with xclip), opens 持仓变化 and checks one fund's 新进 and 退出 in the
-stocks 复制表格 copies (natively), opens the About window and checks the page its 捐助 link
+(the clipboard is read with xclip; wine hands its clipboard to X), opens 持仓变化 and checks one fund's
+新进 and 退出 in the stocks 复制表格 copies, opens the About window and checks the page its 捐助 link
 hands the browser (the one shipped with the program), presses ★ once, closes the window like a window
 manager does and checks that 配置.ini holds the new theme.
 
@@ -315,7 +315,7 @@ def main():
             fail(f"the double-click on {first_code} opened {opened}, not [{want!r}]")
 
         checked = ["rows", "both orders", "the opened link"]
-        if codes is CODES and not options.get("wine"):
+        if codes is CODES:
             check_industry_table(left, top, data, artifacts)
             check_holdings_change(left, top, artifacts)
             checked += ["the table by industry", "持仓变化"]

@@ -235,6 +235,11 @@ TEST_F(HoldingsChangeTest, StopsWhenAskedOrWhenTheProgramEnds)
     QTest::mouseClick(changes->findChild<QPushButton*>(q("按钮_停止")), Qt::LeftButton);
     EXPECT_FALSE(changes->fetching());
     EXPECT_EQ(changes->findChild<QLabel*>(q("标签_进度"))->text(), q("已停止，读取了 0 只基金"));
+    // and it looks as spent as it is.
+    const QPushButton* stop = changes->findChild<QPushButton*>(q("按钮_停止"));
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_NE(stop->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              stop->palette().color(QPalette::Active, QPalette::ButtonText));
     testing::processPosted();
     EXPECT_EQ(slowArchive.requestCount("/FundArchivesDatas.aspx"), 1);
 

@@ -516,7 +516,9 @@ TEST_F(LookThroughWindowTest, PaintedInTheThemeInForce)
                   app::colourFromBgr(colours.captionText));
         EXPECT_EQ(amount->palette().color(QPalette::Base), app::colourFromBgr(colours.fieldBackground));
         EXPECT_EQ(amount->palette().color(QPalette::Text), app::colourFromBgr(colours.fieldText));
-        EXPECT_EQ(child<QPushButton>(*window, "按钮_复制表格")->palette().color(QPalette::ButtonText),
+        EXPECT_EQ(child<QPushButton>(*window, "按钮_复制表格")
+                      ->palette()
+                      .color(QPalette::Active, QPalette::ButtonText),
                   app::colourFromBgr(colours.buttonText));
         EXPECT_EQ(amount->font().family(), app::layoutFont(16).family());
     }

@@ -9,6 +9,7 @@
 #include "shell/settings_file.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/main_window.h"
+#include "shell/widgets/window_placement.h"
 #include "shell/widgets/windowing.h"
 #include "text/charset.h"
 #include "text/error_text.h"
@@ -61,8 +62,6 @@ constexpr std::array<int, 5> kStockColumnWidths{90, 170, 150, 95, 95};
 // As wide as the table by stock, the industry taking the room of code and name.
 constexpr std::array<int, 4> kIndustryColumnWidths{255, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
-// What a desktop's title bar and borders take around a window, beyond its own size.
-constexpr QSize kWindowFrame(16, 40);
 
 QStringList titles(const std::vector<std::string>& gbkTitles)
 {
@@ -286,7 +285,7 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     size.setHeight(std::max(size.height(), m_chart->sizeHint().height() + columns->contentsMargins().top() +
                                                columns->contentsMargins().bottom()));
     if (const QScreen* shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size() - kWindowFrame);
+        size = size.boundedTo(shown->availableGeometry().size() - app::kUsualWindowFrame);
     resize(size.expandedTo(minimumSize()));
     if (!m_lines.empty()) {
         // Typing can start at once, replacing the first amount.

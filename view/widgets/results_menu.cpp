@@ -5,6 +5,7 @@
 #include "collect/holding_record.h"
 #include "collect/overlap_matrix.h"
 #include "shell/widgets/main_window.h"
+#include "shell/widgets/window_placement.h"
 #include "shell/widgets/windowing.h"
 #include "view/cell_texts.h"
 #include "view/menu_rows.h"
@@ -123,6 +124,7 @@ void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& se
         open->close();
     auto* overlapWindow = new FundOverlapWindow(std::move(overlap), &window);
     overlapWindow->setAttribute(Qt::WA_DeleteOnClose);
+    app::placeOverParent(overlapWindow);
     overlapWindow->show();
     overlapWindow->raise();
     overlapWindow->activateWindow();
@@ -139,6 +141,7 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
         open->close();
     auto* lookThroughWindow = new LookThroughWindow(std::move(run), services, &window);
     lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
+    app::placeOverParent(lookThroughWindow);
     lookThroughWindow->show();
     lookThroughWindow->raise();
     lookThroughWindow->activateWindow();
@@ -156,6 +159,7 @@ void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession&
     auto* changeWindow =
         new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
     changeWindow->setAttribute(Qt::WA_DeleteOnClose);
+    app::placeOverParent(changeWindow);
     changeWindow->show();
     changeWindow->raise();
     changeWindow->activateWindow();

@@ -5,6 +5,7 @@
 #include "shell/theme_colours.h"
 #include "shell/widgets/windowing.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QTabBar>
 #include <QWidget>
@@ -27,11 +28,24 @@ inline void applyTabbedWindowTheme(QWidget& window, QTabBar& tabs, std::int32_t 
     set(QPalette::Text, colours.fieldText);
     set(QPalette::Button, colours.buttonBackground);
     set(QPalette::ButtonText, colours.buttonText);
+    // A control that cannot be used (停止 once every fund is read) shows its text halfway to its
+    // background, as a desktop greys it; one colour for every state would leave it looking live.
+    const auto greyed = [&palette](QPalette::ColorRole text, QPalette::ColorRole background) {
+        const QColor on = palette.color(QPalette::Active, text);
+        const QColor under = palette.color(QPalette::Active, background);
+        palette.setColor(QPalette::Disabled, text,
+                         QColor((on.red() + under.red()) / 2, (on.green() + under.green()) / 2,
+                                (on.blue() + under.blue()) / 2));
+    };
+    greyed(QPalette::ButtonText, QPalette::Button);
+    greyed(QPalette::WindowText, QPalette::Window);
+    greyed(QPalette::Text, QPalette::Base);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     // Tabs are drawn in the buttons' colours, so their labels take the buttons' text colour: the caption
     // colour reads poorly on a tab in some themes.
-    palette.setColor(QPalette::WindowText, app::colourFromBgr(colours.buttonText));
+    palette.setColor(QPalette::Active, QPalette::WindowText, app::colourFromBgr(colours.buttonText));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, app::colourFromBgr(colours.buttonText));
     tabs.setPalette(palette);
 }
 
