@@ -30,6 +30,10 @@
 
 #include <httplib.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -70,6 +74,16 @@ double residentMiB()
             return std::stod(line.substr(6)) / 1024.0;
     }
     return 0.0;
+}
+
+// The resident size once the allocator has handed back what it holds free, so that what an earlier step
+// freed does not hide the next step's growth.
+double settledResidentMiB()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    return residentMiB();
 }
 
 // The holdings of a run: nine records in ten carry a name no other record carries, as a pasted watch list
@@ -279,21 +293,8 @@ void overlapFigures(QApplication& app, int oldLimit)
     }
     for (const int count : {100, 1000, 10000}) {
         const std::vector<FundInfo> funds = fundsOf(count);
-        double oldMs = -1;
-        double oldMiB = 0;
-        if (count <= oldLimit) {
-            const double before = residentMiB();
-            QWidget* window = nullptr;
-            oldMs = timeMs([&] {
-                window = oldOverlapWindow(funds);
-                window->show();
-                app.processEvents();
-            });
-            oldMiB = residentMiB() - before;
-            delete window;
-            app.processEvents();
-        }
-        const double before = residentMiB();
+        // The model-backed window first: the old one leaves hundreds of MiB behind in the allocator.
+        double before = settledResidentMiB();
         BlockWatch watch;
         watch.start();
         corvelle::view::FundOverlapWindow* window = nullptr;
@@ -306,6 +307,21 @@ void overlapFigures(QApplication& app, int oldLimit)
         const double newMiB = residentMiB() - before;
         delete window;
         app.processEvents();
+
+        double oldMs = -1;
+        double oldMiB = 0;
+        if (count <= oldLimit) {
+            before = settledResidentMiB();
+            QWidget* oldWindow = nullptr;
+            oldMs = timeMs([&] {
+                oldWindow = oldOverlapWindow(funds);
+                oldWindow->show();
+                app.processEvents();
+            });
+            oldMiB = residentMiB() - before;
+            delete oldWindow;
+            app.processEvents();
+        }
         std::printf("| %d | %s | %s | %.1f ms | %.1f MiB |\n", count, cell(oldMs).c_str(),
                     oldMs < 0 ? "-" : (std::to_string(static_cast<int>(oldMiB)) + " MiB").c_str(), newMs,
                     newMiB);

@@ -2,6 +2,7 @@
 #include "collect/fund_overlap.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -9,18 +10,48 @@ namespace corvelle::collect {
 
 StockPercentages percentagesByName(const std::vector<FundHolding>& holdings)
 {
-    std::map<std::string, double> byName;
+    StockPercentages byName;
+    byName.reserve(holdings.size());
     for (const FundHolding& holding : holdings)
-        byName[holding.stockName] += static_cast<double>(holding.ratio);
+        byName.emplace_back(holding.stockName, static_cast<double>(holding.ratio));
+    // Stable, so a name's rows are summed in the order the page lists them. A top-ten list is sorted in
+    // place: stable_sort would fetch a buffer for it, once for each of thousands of funds.
+    const auto nameBefore = [](const auto& a, const auto& b) { return a.first < b.first; };
+    constexpr std::size_t kShortList = 16;
+    if (byName.size() <= kShortList) {
+        for (std::size_t i = 1; i < byName.size(); ++i)
+            for (std::size_t j = i; j > 0 && nameBefore(byName[j], byName[j - 1]); --j)
+                std::swap(byName[j], byName[j - 1]);
+    } else {
+        std::stable_sort(byName.begin(), byName.end(), nameBefore);
+    }
+    // The rows of one name, side by side now, become one: their sum from 0.0 up.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        if (kept > 0 && byName[kept - 1].first == byName[i].first) {
+            byName[kept - 1].second += byName[i].second;
+            continue;
+        }
+        const double ratio = byName[i].second;
+        if (kept != i)
+            byName[kept].first = std::move(byName[i].first);
+        byName[kept].second = 0.0 + ratio;
+        ++kept;
+    }
+    byName.resize(kept);
     return byName;
 }
 
 double overlapOf(const StockPercentages& first, const StockPercentages& second)
 {
     double sum = 0.0;
+    auto other = second.begin();
     for (const auto& [name, percentage] : first) {
-        const auto other = second.find(name);
-        if (other != second.end())
+        while (other != second.end() && other->first < name)
+            ++other;
+        if (other == second.end())
+            break;
+        if (other->first == name)
             sum += std::min(percentage, other->second);
     }
     return sum;

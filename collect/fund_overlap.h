@@ -4,9 +4,9 @@
 #include "collect/fund_scraper.h"
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvelle::collect {
@@ -35,9 +35,11 @@ struct FundOverlap {
     [[nodiscard]] bool anyDateDiffers() const;
 };
 
-// A fund's percentage per stock name; a name listed in several rows (two share classes, say) counts once
-// with the sum of its rows.
-using StockPercentages = std::map<std::string, double>;
+// A fund's percentage per stock name, in ascending order of the names; a name listed in several rows (two
+// share classes, say) counts once with the sum of its rows. A sorted vector rather than a map: the
+// 基金重合度 window makes one for each of thousands of funds, and a map's node per stock made that the
+// slowest step of opening it.
+using StockPercentages = std::vector<std::pair<std::string, double>>;
 [[nodiscard]] StockPercentages percentagesByName(const std::vector<FundHolding>& holdings);
 // For each stock name both hold, the smaller of the two percentages, summed in double precision in the
 // order of the names.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,51 @@ TEST(FundOverlap, PercentagesAddUpInDoublePrecisionAndPairsAreSymmetric)
         for (std::size_t b = 0; b < 3; ++b)
             EXPECT_EQ(overlap.at(a, b), overlap.at(b, a)) << a << "," << b;
     EXPECT_EQ(holdingsOverlap(funds[1].holdings, funds[2].holdings), overlap.at(1, 2));
+}
+
+// The per-name sums and the pair sums, bit for bit as a map by name gives them (the first way they were
+// made), for random lists with repeated names, long lists among them, and signed zeros.
+TEST(FundOverlap, SumsEqualThoseOfAMapByName)
+{
+    const auto mapByName = [](const std::vector<FundHolding>& holdings) {
+        std::map<std::string, double> byName;
+        for (const FundHolding& holding : holdings)
+            byName[holding.stockName] += static_cast<double>(holding.ratio);
+        return byName;
+    };
+    const auto mapOverlap = [](const std::map<std::string, double>& a,
+                               const std::map<std::string, double>& b) {
+        double sum = 0.0;
+        for (const auto& [name, percentage] : a)
+            if (const auto other = b.find(name); other != b.end())
+                sum += std::min(percentage, other->second);
+        return sum;
+    };
+    std::mt19937 random(7);
+    const auto randomHoldings = [&random] {
+        const std::size_t rows = std::uniform_int_distribution<std::size_t>(0, 40)(random);
+        std::vector<FundHolding> holdings;
+        for (std::size_t i = 0; i < rows; ++i) {
+            const int name = std::uniform_int_distribution<int>(0, 25)(random);
+            const float ratio =
+                name == 0 ? -0.0F : std::uniform_real_distribution<float>(0.0F, 12.0F)(random);
+            holdings.push_back({std::string(1 + name % 3, static_cast<char>('A' + name)), ratio});
+        }
+        return holdings;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<FundHolding> first = randomHoldings();
+        const std::vector<FundHolding> second = randomHoldings();
+        const StockPercentages made = percentagesByName(first);
+        const std::map<std::string, double> reference = mapByName(first);
+        ASSERT_EQ(made.size(), reference.size()) << round;
+        EXPECT_TRUE(std::equal(made.begin(), made.end(), reference.begin(), [](const auto& a, const auto& b) {
+            return a.first == b.first && std::signbit(a.second) == std::signbit(b.second) &&
+                   a.second == b.second;
+        })) << round;
+        EXPECT_EQ(overlapOf(made, percentagesByName(second)), mapOverlap(reference, mapByName(second)))
+            << round;
+    }
 }
 
 struct DateCase {
