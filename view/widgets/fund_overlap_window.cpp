@@ -32,6 +32,8 @@ constexpr int kFallbackScreenHeight = 768;
 // Up to this many funds every row and column is sized to its contents; measuring asks the model for every
 // cell several times, which took half a second for 100 funds.
 constexpr int kContentsSizedLimit = 20;
+// Past that limit, how many cells of the first row and column their size is measured over.
+constexpr int kMeasuredCells = 100;
 
 QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* parent)
 {
@@ -76,7 +78,10 @@ FundOverlapWindow::FundOverlapWindow(collect::OverlapMatrix matrix, QWidget* par
         for (int column = 0; column < n; ++column)
             table->setColumnWidth(column, std::max(table->columnWidth(column), kMinColumnWidth));
     } else {
-        // Measuring every section would visit every cell: all sections take the size of the first.
+        // Measuring every section would visit every cell: all sections take the size of the first, and
+        // that is measured over its first cells only (Qt reads 1,000 by default, each summed on demand).
+        table->horizontalHeader()->setResizeContentsPrecision(kMeasuredCells);
+        table->verticalHeader()->setResizeContentsPrecision(kMeasuredCells);
         table->resizeColumnToContents(0);
         table->resizeRowToContents(0);
         table->horizontalHeader()->setDefaultSectionSize(std::max(table->columnWidth(0), kMinColumnWidth));
