@@ -14,17 +14,9 @@ StockPercentages percentagesByName(const std::vector<FundHolding>& holdings)
     byName.reserve(holdings.size());
     for (const FundHolding& holding : holdings)
         byName.emplace_back(holding.stockName, static_cast<double>(holding.ratio));
-    // Stable, so a name's rows are summed in the order the page lists them. A top-ten list is sorted in
-    // place: stable_sort would fetch a buffer for it, once for each of thousands of funds.
-    const auto nameBefore = [](const auto& a, const auto& b) { return a.first < b.first; };
-    constexpr std::size_t kShortList = 16;
-    if (byName.size() <= kShortList) {
-        for (std::size_t i = 1; i < byName.size(); ++i)
-            for (std::size_t j = i; j > 0 && nameBefore(byName[j], byName[j - 1]); --j)
-                std::swap(byName[j], byName[j - 1]);
-    } else {
-        std::stable_sort(byName.begin(), byName.end(), nameBefore);
-    }
+    // Stable, so a name's rows are summed in the order the page lists them.
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // The rows of one name, side by side now, become one: their sum from 0.0 up.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < byName.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace corvelle::app {
@@ -147,7 +148,6 @@ SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, 
                          const std::unordered_set<std::string>& wanted)
 {
     SectionPlace place;
-    std::string lowered;  // reused: one allocation for the whole pass
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ParsedLine parsed = parseLine(text, lines[i]);
         if (parsed.kind == ParsedLine::Kind::Section) {
@@ -159,11 +159,9 @@ SectionPlace findSection(std::string_view text, const std::vector<Line>& lines, 
             }
         } else if (parsed.kind == ParsedLine::Kind::Entry && place.sectionLine) {
             place.lastEntryLine = i;
-            lowered.assign(parsed.name);
-            for (char& c : lowered)
-                c = text::asciiLower(c);
+            std::string lowered = text::asciiLowered(parsed.name);
             if (wanted.contains(lowered))
-                place.entries.try_emplace(lowered, parsed);
+                place.entries.try_emplace(std::move(lowered), parsed);
         }
     }
     return place;

@@ -11,6 +11,8 @@
 #include "tests/support/test_limits.h"
 #include "tests/support/test_server.h"
 #include "text/charset.h"
+#include "view/analysis_session.h"
+#include "view/cell_texts.h"
 #include "view/ui_ports.h"
 
 #include <algorithm>
@@ -290,5 +292,14 @@ private:
     std::chrono::milliseconds m_delay;
     TestServer m_server;  // last: stopped first, while the data its handlers read still exists
 };
+
+// The rows the list should show for the session's table as it stands.
+inline std::vector<collect::CellRow> tableRows(const collect::AnalysisSession& session)
+{
+    std::vector<collect::CellRow> rows;
+    for (const collect::HoldingRecord& record : session.tableSnapshot())
+        rows.push_back(view::cellTexts(record));
+    return rows;
+}
 
 }  // namespace corvelle::testing

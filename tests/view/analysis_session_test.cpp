@@ -35,15 +35,6 @@ protected:
         ui.drain();
     }
 
-    // The rows the display should show for the table as it stands.
-    std::vector<CellRow> tableRows() const
-    {
-        std::vector<CellRow> rows;
-        for (const HoldingRecord& record : session->tableSnapshot())
-            rows.push_back(view::cellTexts(record));
-        return rows;
-    }
-
     testing::FixtureFundSite site;
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
@@ -75,7 +66,7 @@ TEST_F(AnalysisSessionTest, TwoCodesShowProgressInOrderThenTheMergedTableByCount
               (std::multiset<CellRow>{row("300750", "宁德时代", "187.25", "4.25", "1"),
                                       row("00700", "腾讯控股", "320.4", "3", "1"),
                                       row("600036", "招商银行", "35.12", "2.5", "1")}));
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
     EXPECT_EQ(site.server().requestCount("/481010.html"), 1);
     EXPECT_EQ(site.server().requestCount("/002264.html"), 1);
     // The list was emptied when the run started, the label emptied before the list was refilled.
@@ -112,7 +103,7 @@ TEST_F(AnalysisSessionTest, RepeatsBlankLinesAndWrongLengthsAreWalkedAsTheBoxGiv
               (std::multiset<CellRow>{row("00700", "腾讯控股", "320.4", "3", "1"),
                                       row("600036", "招商银行", "35.12", "2.5", "1"),
                                       row("usAAPL", "苹果", "187.3", "0.5", "1")}));
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
 }
 
 TEST_F(AnalysisSessionTest, FundsWithoutHoldingsAddNothing)
@@ -124,7 +115,7 @@ TEST_F(AnalysisSessionTest, FundsWithoutHoldingsAddNothing)
     EXPECT_EQ(asSet(display.rows.begin(), display.rows.end()),
               (std::multiset<CellRow>{row("600519", "贵州茅台", "1800.5", "4", "1"),
                                       row("600036", "招商银行", "35.12", "2.5", "1")}));
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
 }
 
 TEST_F(AnalysisSessionTest, EmptyBoxEmptiesTableListAndLabel)
@@ -161,7 +152,7 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
     for (const Press& press : presses) {
         ASSERT_TRUE(session->sortAndShow(press.key));
         settle();
-        ASSERT_EQ(display.rows, tableRows());
+        ASSERT_EQ(display.rows, testing::tableRows(*session));
         for (std::size_t i = 1; i < display.rows.size(); ++i)
             EXPECT_GE(press.value(display.rows[i - 1]), press.value(display.rows[i])) << display.rows[i][1];
     }
@@ -190,7 +181,7 @@ TEST_F(AnalysisSessionTest, RefillingTwiceShowsTheRowsOnce)
     session->refillResultsList();
     session->refillResultsList();
     settle();
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
     EXPECT_FALSE(display.duplicateRowSeen);
 }
 

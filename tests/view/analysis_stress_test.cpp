@@ -40,14 +40,6 @@ FetchLimits stressLimits()
     return limits;
 }
 
-std::vector<CellRow> tableRows(const AnalysisSession& session)
-{
-    std::vector<CellRow> rows;
-    for (const HoldingRecord& record : session.tableSnapshot())
-        rows.push_back(view::cellTexts(record));
-    return rows;
-}
-
 // What the storm did, so a test can tell that runs and sorts really collided and that the export was
 // really checked against a filled table.
 struct StormCounts {
@@ -67,7 +59,7 @@ void checkExportAtQuietPoint(AnalysisSession& session, testing::PlainThreadDispa
 {
     session.waitForWorkers();
     ui.runOnUi([&] {
-        const std::vector<CellRow> table = tableRows(session);
+        const std::vector<CellRow> table = testing::tableRows(session);
         if (!table.empty())
             ++counts.exportChecks;
         if (!counts.firstExportFault.empty())
@@ -156,7 +148,7 @@ TEST(AnalysisSessionStress, RandomOperationsEndWithTheFinalTableShownOnceInOrder
         ASSERT_FALSE(session.isRunning());
         ui.drain();
 
-        ASSERT_EQ(display.rows, tableRows(session)) << "round " << round;
+        ASSERT_EQ(display.rows, testing::tableRows(session)) << "round " << round;
         ASSERT_FALSE(display.duplicateRowSeen) << "two refills were mixed in round " << round;
         ASSERT_LE(display.maxRowCount, kLargestTable) << "more rows than any table held, round " << round;
         ASSERT_FALSE(display.calledOffUiThread);

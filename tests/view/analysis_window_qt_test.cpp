@@ -70,14 +70,6 @@ protected:
         testing::processPosted();
     }
 
-    std::vector<CellRow> tableRows() const
-    {
-        std::vector<CellRow> rows;
-        for (const collect::HoldingRecord& record : session.tableSnapshot())
-            rows.push_back(cellTexts(record));
-        return rows;
-    }
-
     // Fund 900001's page is held until the test lets it go, so a run can be caught in flight.
     testing::HeldResponse held{testing::fundPage({{"/sh600519.html", "贵州茅台", "1.0"}}, "", 0)};
     testing::FixtureFundSite site{0ms, {{R"(/900001\.html)", held.handler()}}};
@@ -120,7 +112,7 @@ TEST_F(AnalysisWindowTest, TypedCodesAreAnalysedSortedAndShownThenEachHeaderSort
               (std::multiset<CellRow>{row("00700", "腾讯控股", "320.4", "3", "1"),
                                       row("600036", "招商银行", "35.12", "2.5", "1"),
                                       row("usAAPL", "苹果", "187.3", "0.5", "1")}));
-    EXPECT_EQ(shown, tableRows());
+    EXPECT_EQ(shown, testing::tableRows(session));
 
     struct Header {
         app::ClickLabel* label;
@@ -131,7 +123,7 @@ TEST_F(AnalysisWindowTest, TypedCodesAreAnalysedSortedAndShownThenEachHeaderSort
         QTest::mouseClick(header.label, Qt::LeftButton);
         settle();
         const std::vector<CellRow> sorted = testing::listRows(list);
-        ASSERT_EQ(sorted, tableRows()) << header.label->objectName().toStdString();
+        ASSERT_EQ(sorted, testing::tableRows(session)) << header.label->objectName().toStdString();
         for (std::size_t i = 1; i < sorted.size(); ++i)
             EXPECT_GE(std::stod(sorted[i - 1][header.column]), std::stod(sorted[i][header.column]));
         EXPECT_EQ(std::multiset<CellRow>(sorted.begin(), sorted.end()),
@@ -177,7 +169,7 @@ TEST_F(AnalysisWindowTest, ReleaseDuringARunAndPressesOnSortLabelsAreRefused)
     held.release();
     settle();
     EXPECT_EQ(site.server().requestCount("/481010.html"), 1) << "the second release started no run";
-    EXPECT_EQ(testing::listRows(window.resultsList()), tableRows());
+    EXPECT_EQ(testing::listRows(window.resultsList()), testing::tableRows(session));
     EXPECT_EQ(display.progress.size(), 4U) << "one run's captions only";
 }
 

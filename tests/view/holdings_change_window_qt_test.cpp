@@ -129,25 +129,9 @@ protected:
         testing::processPosted();
     }
 
-    // The 持仓变化 entry of a freshly opened context menu.
-    QAction* menuEntry()
-    {
-        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
-            menu->close();
-        testing::processPosted();
-        QTreeWidget* list = window.resultsList();
-        const QPoint at(40, 10);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->viewport(), &request);
-        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
-            if (menu->isVisible())
-                return menu->findChild<QAction*>(q("菜单项_持仓变化"));
-        return nullptr;
-    }
-
     HoldingsChangeWindow* openWindow()
     {
-        QAction* entry = menuEntry();
+        QAction* entry = testing::freshResultsMenuEntry(window, "菜单项_持仓变化");
         if (entry == nullptr || !entry->isEnabled())
             return nullptr;
         entry->trigger();
@@ -168,7 +152,7 @@ protected:
 TEST_F(HoldingsChangeTest, ShowsWhatEachFundAddedAndCutAndWhatThatDidToMyMoney)
 {
     makeView(false);
-    QAction* entry = menuEntry();
+    QAction* entry = testing::freshResultsMenuEntry(window, "菜单项_持仓变化");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), q("持仓变化…"));
     EXPECT_FALSE(entry->isEnabled()) << "no run yet";

@@ -45,14 +45,6 @@ protected:
         ui.drain();
     }
 
-    std::vector<CellRow> tableRows() const
-    {
-        std::vector<CellRow> rows;
-        for (const HoldingRecord& record : session->tableSnapshot())
-            rows.push_back(view::cellTexts(record));
-        return rows;
-    }
-
     testing::FixtureFundSite site{0ms, manyFunds()};
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
@@ -69,7 +61,7 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
     settle();
     ASSERT_EQ(session->tableSize(), static_cast<std::size_t>(kFunds) * 10);
     ASSERT_GT(session->tableSize(), AnalysisSession::kUiThreadSortLimit);
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
     // Every stock is held once: the run's sort by count leaves the merge's order, fund after fund.
     EXPECT_EQ(display.rows.front()[1], "L0-0");
     EXPECT_EQ(display.rows.back()[1], "L" + std::to_string(kFunds - 1) + "-9");
@@ -85,7 +77,7 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
     const RecordList table = session->tableSnapshot();
     for (std::size_t i = 1; i < table.size(); ++i)
         ASSERT_GE(table[i - 1].ratio, table[i].ratio) << "at " << i;
-    EXPECT_EQ(display.rows, tableRows());
+    EXPECT_EQ(display.rows, testing::tableRows(*session));
     EXPECT_FALSE(display.duplicateRowSeen);
     EXPECT_FALSE(display.calledOffUiThread);
 

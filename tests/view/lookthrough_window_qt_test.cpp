@@ -544,22 +544,6 @@ protected:
         testing::processPosted();
     }
 
-    // The entry of a freshly opened menu (the menus opened before are closed first).
-    QAction* menuEntry()
-    {
-        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
-            menu->close();
-        testing::processPosted();
-        QTreeWidget* list = window.resultsList();
-        const QPoint at(40, 10);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->viewport(), &request);
-        for (QMenu* menu : window.findChildren<QMenu*>(q("菜单_结果列表")))
-            if (menu->isVisible())
-                return menu->findChild<QAction*>(q("菜单项_持仓穿透"));
-        return nullptr;
-    }
-
     testing::FixtureFundSite site;
     testing::TempDir folder;
     const std::filesystem::path file = folder.file("配置.ini");
@@ -578,7 +562,7 @@ protected:
 
 TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenTheProgramCloses)
 {
-    QAction* entry = menuEntry();
+    QAction* entry = testing::freshResultsMenuEntry(window, "菜单项_持仓穿透");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), q("我的持仓穿透…"));
     EXPECT_FALSE(entry->isEnabled()) << "no run yet";
@@ -592,7 +576,7 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     view.session().waitForWorkers();
     testing::processPosted();
 
-    entry = menuEntry();
+    entry = testing::freshResultsMenuEntry(window, "菜单项_持仓穿透");
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
@@ -625,7 +609,7 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
               app::colourFromBgr(app::themeColours(2).windowBackground));
 
     // A second request replaces the window (saving what it held) with one over the latest run.
-    menuEntry()->trigger();
+    testing::freshResultsMenuEntry(window, "菜单项_持仓穿透")->trigger();
     testing::processPosted();
     EXPECT_EQ(window.findChildren<LookThroughWindow*>().size(), 1);
     EXPECT_EQ(readFileBytes(file), fileText("[持有金额]\r\n481010=10000\r\n"));

@@ -34,14 +34,6 @@ namespace {
 using testing::gbk;
 using namespace std::chrono_literals;
 
-std::vector<collect::CellRow> tableRows(const collect::AnalysisSession& session)
-{
-    std::vector<collect::CellRow> rows;
-    for (const collect::HoldingRecord& record : session.tableSnapshot())
-        rows.push_back(cellTexts(record));
-    return rows;
-}
-
 std::unique_ptr<QTreeWidget> makeList()
 {
     auto list = std::make_unique<QTreeWidget>();
@@ -221,7 +213,7 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
             std::promise<void> checked;
             std::future<void> done = checked.get_future();
             dispatcher.post([&] {
-                const std::vector<collect::CellRow> table = tableRows(session);
+                const std::vector<collect::CellRow> table = testing::tableRows(session);
                 const std::vector<collect::CellRow> shown = testing::listRows(list.get());
                 if (!table.empty())
                     ++exportChecks;
@@ -269,7 +261,7 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
         ASSERT_TRUE(testing::waitUntil([&] { return !session.isRunning(); }));
         session.waitForWorkers();
         testing::processPosted();
-        ASSERT_EQ(testing::listRows(list.get()), tableRows(session)) << "round " << round;
+        ASSERT_EQ(testing::listRows(list.get()), testing::tableRows(session)) << "round " << round;
     }
     EXPECT_GT(exportChecks, 2) << "the export was never checked against a filled table";
 }

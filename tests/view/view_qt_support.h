@@ -2,12 +2,17 @@
 // reaches the real list and label.
 #pragma once
 
+#include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 #include "view/ui_ports.h"
 #include "view/widgets/qt_results_display.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -72,6 +77,23 @@ inline std::vector<collect::CellRow> listRows(const QTreeWidget* list)
         rows.push_back(cells);
     }
     return rows;
+}
+
+// The entry (by its object name) of a freshly opened context menu of the results list; the menus opened
+// before are closed first. Null when no menu opened or it lacks the entry.
+inline QAction* freshResultsMenuEntry(app::MainWindow& window, const char* entryName)
+{
+    for (QMenu* menu : window.findChildren<QMenu*>(QString::fromUtf8("菜单_结果列表")))
+        menu->close();
+    processPosted();
+    QTreeWidget* list = window.resultsList();
+    const QPoint at(40, 10);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &request);
+    for (QMenu* menu : window.findChildren<QMenu*>(QString::fromUtf8("菜单_结果列表")))
+        if (menu->isVisible())
+            return menu->findChild<QAction*>(QString::fromUtf8(entryName));
+    return nullptr;
 }
 
 }  // namespace corvelle::testing
