@@ -164,6 +164,7 @@ TEST_F(HoldingsChangeTest, ShowsWhatEachFundAddedAndCutAndWhatThatDidToMyMoney)
     ASSERT_NE(changes, nullptr);
     EXPECT_TRUE(changes->isWindow());
     EXPECT_EQ(changes->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(testing::placedOnScreen(changes));
     ASSERT_TRUE(testing::waitUntil([&] { return !changes->fetching(); }));
     EXPECT_EQ(changes->findChild<QLabel*>(q("标签_进度"))->text(), q("已读取 3 只基金的季度持仓"));
     EXPECT_FALSE(changes->findChild<QPushButton*>(q("按钮_停止"))->isEnabled());

@@ -587,6 +587,7 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     EXPECT_TRUE(lookThrough->isVisible());
     EXPECT_TRUE(lookThrough->isWindow());
     EXPECT_EQ(lookThrough->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(testing::placedOnScreen(lookThrough));
     EXPECT_EQ(lookThrough->findChild<QTableWidget*>(q("表格_持有金额"))->rowCount(), 3)
         << "481010, 002264 and abcdef; 519999 had no table";
 

@@ -293,6 +293,7 @@ TEST_F(ResultsMenuTest, EntriesOfTheSelectedRow)
     EXPECT_EQ(matrix->model()->headerData(2, Qt::Horizontal).toString(), q("abcdef"));
     EXPECT_FALSE(windows.front()->findChild<QLabel*>(q("标签_截止日期提示"))->isVisible())
         << "all three have the same as-of date";
+    EXPECT_TRUE(testing::placedOnScreen(windows.front()));
 
     // A second request shows the latest run in one window; the overlap needs no selected row.
     window.resultsList()->clearSelection();

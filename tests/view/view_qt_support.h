@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -94,6 +95,15 @@ inline QAction* freshResultsMenuEntry(app::MainWindow& window, const char* entry
         if (menu->isVisible())
             return menu->findChild<QAction*>(QString::fromUtf8(entryName));
     return nullptr;
+}
+
+// True when a window was given its place before it was shown (not left where the desktop puts it), and
+// its top left corner is in the free area of its screen.
+inline bool placedOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    return window->testAttribute(Qt::WA_Moved) && screen != nullptr &&
+           screen->availableGeometry().contains(window->pos());
 }
 
 }  // namespace corvelle::testing
