@@ -13,19 +13,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# The source versions. Debian's mirror keeps the current version of each suite; when one of these has
-# been replaced there, the download fails with a message naming it, and the pin is moved here.
-curl_version=7.88.1-10+deb12u15
-libpng_version=1.6.39-2+deb12u5
-qtbase_version=6.4.2+dfsg-10
-httplib_version=0.11.4+ds-1+deb12u1
-
+# The source versions: those of the binary packages' sources that apt offers today (the native Qt the
+# build takes its host tools from among them), not pinned revisions that Debian's next point release
+# may drop. The cache key is made from these versions and from this recipe, so a security update builds
+# anew once and an unchanged archive reuses what was built.
 jobs=$(nproc)
 toolchain=$root/cmake/toolchain-mingw64.cmake
 patches=$root/scripts/windows-deps
+resolved=$("$root/scripts/resolve-source-versions.sh" libcurl4-openssl-dev libpng-dev qt6-base-dev \
+  libcpp-httplib-dev) || exit 1
+{ read -r curl_source curl_version; read -r png_source png_version; read -r qt_source qtbase_version
+  read -r httplib_source httplib_version; } <<<"$resolved"
 key=$(cat "$0" "$toolchain" $(find "$patches" -type f -name '*.patch' | sort) | sha256sum | cut -c1-12)
-key="curl-${curl_version}_png-${libpng_version}_qt-${qtbase_version}_httplib-${httplib_version}_${key}"
+key="curl-${curl_version}_png-${png_version}_qt-${qtbase_version}_httplib-${httplib_version}_${key}"
 key=${key//+/.}
+key=${key//:/.}
 cache=${CORVELLE_CACHE:-$HOME/.cache/corvelle}
 prefix=$cache/windows-deps-$key
 
@@ -78,9 +80,9 @@ fetch_source() {  # fetch_source PACKAGE VERSION FOLDER
   local package=$1 version=$2 folder=$3
   log "fetching $package $version"
   if ! (cd "$work/src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >&2); then
-    log "the source of $package $version could not be downloaded; the archive offers:"
+    log "the source of $package $version could not be downloaded; the archive's sources offer:"
     apt-cache "${apt_options[@]}" madison "$package" >&2 || true
-    log "set ${package%%[0-9.]*}'s version at the top of scripts/build-windows-deps.sh to one of them"
+    log "the system's package lists may be older than the archive: run 'apt-get update' and try again"
     exit 1
   fi
   local dsc
@@ -88,10 +90,10 @@ fetch_source() {  # fetch_source PACKAGE VERSION FOLDER
   dpkg-source --no-check -x "$dsc" "$work/src/$folder" >/dev/null
 }
 
-fetch_source curl "$curl_version" curl
-fetch_source libpng1.6 "$libpng_version" libpng
-fetch_source qt6-base "$qtbase_version" qtbase
-fetch_source cpp-httplib "$httplib_version" httplib
+fetch_source "$curl_source" "$curl_version" curl
+fetch_source "$png_source" "$png_version" libpng
+fetch_source "$qt_source" "$qtbase_version" qtbase
+fetch_source "$httplib_source" "$httplib_version" httplib
 
 staging=$prefix.partial
 rm -rf "$staging"
@@ -136,7 +138,11 @@ build_with_cmake libpng "$work/src/libpng" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPN
 # same version. Only what the program uses is built; images, fonts and text shaping use Qt's bundled
 # copies so that nothing else has to be cross-built.
 for patch in $(find "$patches" -type f -name 'qtbase-*.patch' | sort); do
-  patch -d "$work/src/qtbase" -p1 <"$patch" >/dev/null
+  if ! patch -d "$work/src/qtbase" -p1 --batch --forward <"$patch" >"$work/patch.log" 2>&1; then
+    cat "$work/patch.log" >&2
+    log "the patch $(basename "$patch") no longer applies to qt6-base $qtbase_version: update it"
+    exit 1
+  fi
 done
 build_with_cmake qtbase "$work/src/qtbase" -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_SHARED_LIBS=ON \
