@@ -15,40 +15,42 @@ root=$PWD
 
 # The source versions: those of the binary packages' sources that apt offers today (the native Qt the
 # build takes its host tools from among them), not pinned revisions that Debian's next point release
-# may drop. The cache key is made from these versions and from this recipe, so a security update builds
-# anew once and an unchanged archive reuses what was built.
+# may drop. When the archive lists a revision it cannot serve yet (a security update whose source has
+# not reached the mirror), the newest revision it does serve is taken instead. The prefix is keyed by
+# the versions actually fetched and by this recipe, so a security update builds anew once and an
+# unchanged archive reuses what was built; a small map from the versions apt offered to that prefix
+# lets the next run reuse it without asking the archive anything.
 jobs=$(nproc)
 toolchain=$root/cmake/toolchain-mingw64.cmake
 patches=$root/scripts/windows-deps
+recipe=$(cat "$0" "$toolchain" $(find "$patches" -type f -name '*.patch' | sort) | sha256sum | cut -c1-12)
 resolved=$("$root/scripts/resolve-source-versions.sh" libcurl4-openssl-dev libpng-dev qt6-base-dev \
   libcpp-httplib-dev) || exit 1
-{ read -r curl_source curl_version; read -r png_source png_version; read -r qt_source qtbase_version
-  read -r httplib_source httplib_version; } <<<"$resolved"
-key=$(cat "$0" "$toolchain" $(find "$patches" -type f -name '*.patch' | sort) | sha256sum | cut -c1-12)
-key="curl-${curl_version}_png-${png_version}_qt-${qtbase_version}_httplib-${httplib_version}_${key}"
-key=${key//+/.}
-key=${key//:/.}
 cache=${CORVELLE_CACHE:-$HOME/.cache/corvelle}
-prefix=$cache/windows-deps-$key
 
 log() { echo "windows-deps: $*" >&2; }
+prefix_name() {  # prefix_name CURL PNG QT HTTPLIB
+  local key="curl-$1_png-$2_qt-$3_httplib-$4_$recipe"
+  key=${key//+/.}
+  echo "windows-deps-${key//:/.}"
+}
+reuse_if_built() {  # reuse_if_built: prints the prefix and exits when the offered versions were built
+  local map=$cache/offered/$(sha256sum <<<"$recipe $resolved" | cut -c1-16) built
+  if [[ -f $map ]] && built=$(<"$map") && [[ -f $cache/$built/.complete ]]; then
+    echo "$cache/$built"
+    exit 0
+  fi
+}
 
-if [[ -f $prefix/.complete ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
+reuse_if_built
+mkdir -p "$cache/offered"
 # Two runs at once (a developer's and a test's) build once; the second waits and then reuses.
 exec 9>"$cache/windows-deps.lock"
 flock 9
-if [[ -f $prefix/.complete ]]; then
-  echo "$prefix"
-  exit 0
-fi
+reuse_if_built
 
 work=$cache/windows-deps-work
-rm -rf "$work" "$prefix"
+rm -rf "$work"
 mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sources" "$work/src"
 
 # Source packages come from the same Debian archive as the system's binary packages, through a private
@@ -76,24 +78,59 @@ fi
 log "reading the source package lists"
 apt-get "${apt_options[@]}" update -qq >&2
 
-fetch_source() {  # fetch_source PACKAGE VERSION FOLDER
-  local package=$1 version=$2 folder=$3
-  log "fetching $package $version"
-  if ! (cd "$work/src" && apt-get "${apt_options[@]}" source --download-only "$package=$version" >&2); then
-    log "the source of $package $version could not be downloaded; the archive's sources offer:"
-    apt-cache "${apt_options[@]}" madison "$package" >&2 || true
-    log "the system's package lists may be older than the archive: run 'apt-get update' and try again"
-    exit 1
-  fi
-  local dsc
-  dsc=$(ls "$work/src/${package}_${version#*:}.dsc")
-  dpkg-source --no-check -x "$dsc" "$work/src/$folder" >/dev/null
+newest_first() {  # newest_first VERSION...: the versions in Debian's order, newest first
+  local sorted=() v i
+  for v in "$@"; do
+    for ((i = ${#sorted[@]}; i > 0; i--)); do
+      dpkg --compare-versions "${sorted[i - 1]}" ge "$v" && break
+      sorted[i]=${sorted[i - 1]}
+    done
+    sorted[i]=$v
+  done
+  printf '%s\n' "${sorted[@]}"
 }
 
+fetched=()
+fetch_source() {  # fetch_source PACKAGE VERSION FOLDER: the offered version, or the newest one served
+  local package=$1 version=$2 folder=$3 tried offered
+  offered=$(apt-cache "${apt_options[@]}" madison "$package" 2>/dev/null |
+    awk -F'|' '$3 ~ /Sources/ { gsub(/ /, "", $2); print $2 }' | sort -u) || true
+  for tried in "$version" $(newest_first $offered | grep -vxF "$version"); do
+    dpkg --compare-versions "$tried" le "$version" || continue
+    log "fetching $package $tried"
+    if (cd "$work/src" && apt-get "${apt_options[@]}" source --download-only "$package=$tried" >"$work/fetch.log" 2>&1); then
+      [[ $tried == "$version" ]] || log "$package $version is listed but not served; took $tried"
+      dpkg-source --no-check -x "$(ls "$work/src/${package}_${tried#*:}.dsc")" "$work/src/$folder" >/dev/null
+      fetched+=("$tried")
+      return
+    fi
+    rm -f "$work/src/${package}_"*
+  done
+  cat "$work/fetch.log" >&2
+  log "no source of $package up to $version could be downloaded; the archive's sources offer:"
+  apt-cache "${apt_options[@]}" madison "$package" >&2 || true
+  log "the system's package lists may be older than the archive: run 'apt-get update' and try again"
+  exit 1
+}
+
+{ read -r curl_source curl_version; read -r png_source png_version; read -r qt_source qt_version
+  read -r httplib_source httplib_version; } <<<"$resolved"
 fetch_source "$curl_source" "$curl_version" curl
 fetch_source "$png_source" "$png_version" libpng
-fetch_source "$qt_source" "$qtbase_version" qtbase
+fetch_source "$qt_source" "$qt_version" qtbase
 fetch_source "$httplib_source" "$httplib_version" httplib
+qtbase_version=${fetched[2]}
+
+built=$(prefix_name "${fetched[@]}")
+prefix=$cache/$built
+remember_built() { echo "$built" >"$cache/offered/$(sha256sum <<<"$recipe $resolved" | cut -c1-16)"; }
+if [[ -f $prefix/.complete ]]; then
+  remember_built
+  rm -rf "$work"
+  echo "$prefix"
+  exit 0
+fi
+rm -rf "$prefix"
 
 staging=$prefix.partial
 rm -rf "$staging"
@@ -168,6 +205,7 @@ cp "$work/src/httplib/httplib.h" "$staging/include/"
 
 mv "$staging" "$prefix"
 touch "$prefix/.complete"
+remember_built
 rm -rf "$work"
 log "ready in $prefix"
 echo "$prefix"
