@@ -203,6 +203,19 @@ done
 mkdir -p "$staging/include"
 cp "$work/src/httplib/httplib.h" "$staging/include/"
 
+# What the Windows package passes on to its users: the exact source versions built, Debian's copyright
+# record of each source (qtbase's also covers the bundled FreeType, HarfBuzz, PCRE2, libpng and zlib the
+# build uses) and the licence texts the sources carry.
+mkdir -p "$staging/notices"
+printf '%s %s\n' "$curl_source" "${fetched[0]}" "$png_source" "${fetched[1]}" "$qt_source" "${fetched[2]}" \
+  "$httplib_source" "${fetched[3]}" >"$staging/notices/source-versions.txt"
+for folder in curl libpng qtbase; do
+  cp "$work/src/$folder/debian/copyright" "$staging/notices/$folder.copyright"
+done
+cp "$work/src/curl/COPYING" "$staging/notices/curl.COPYING"
+cp "$work/src/libpng/LICENSE" "$staging/notices/libpng.LICENSE"
+cp "$work/src/qtbase/LICENSES/"{LGPL-3.0-only,GPL-3.0-only,GPL-2.0-only}.txt "$staging/notices/"
+
 mv "$staging" "$prefix"
 touch "$prefix/.complete"
 remember_built
