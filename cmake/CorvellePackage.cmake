@@ -13,7 +13,7 @@ if(TARGET corvelle_tune)
   install(TARGETS corvelle_tune LIBRARY DESTINATION ${CORVELLE_INSTALL_MODULE_DIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/about-donate.html ${PROJECT_SOURCE_DIR}/docs/about-blog.html
-              ${PROJECT_SOURCE_DIR}/docs/about-updates.html
+              ${PROJECT_SOURCE_DIR}/docs/about-updates.html ${PROJECT_SOURCE_DIR}/docs/about-licence.html
         DESTINATION ${CORVELLE_INSTALL_DATA_DIR}/docs)
 
 install(FILES ${corvelle_linux_files}/corvelle.desktop DESTINATION share/applications)

@@ -41,7 +41,7 @@ module="usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/corvelle/libcorvelle_t
 expected=(
   usr/bin/corvelle "$module"
   usr/share/corvelle/docs/about-donate.html usr/share/corvelle/docs/about-blog.html
-  usr/share/corvelle/docs/about-updates.html
+  usr/share/corvelle/docs/about-updates.html usr/share/corvelle/docs/about-licence.html
   usr/share/applications/corvelle.desktop
   usr/share/man/man1/corvelle.1.gz
   usr/share/doc/corvelle/copyright usr/share/doc/corvelle/changelog.gz

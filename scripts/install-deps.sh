@@ -25,6 +25,8 @@ packages=(
   # packages of libcurl, libpng and Qt (scripts/build-windows-deps.sh), GoogleTest's sources, and wine to
   # run the tests and the program.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build googletest wine wine64
+  # The Windows installer (scripts/package-windows.sh): NSIS, run on Linux.
+  nsis
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # The Windows stage of ./test.sh: builds (or takes from the cache) the Windows libraries, cross-builds
 # the whole tree with mingw-w64 into build-windows/, runs every test under wine (the widget tests with
 # Qt's windows platform plugin on a private Xvfb display), drives the real corvelle.exe end to end, zips
-# the folder a user unzips and checks it in a fresh wine prefix.
+# the folder a user unzips and makes the setup program, and checks each in a fresh wine prefix.
 #
 #   scripts/test-windows.sh NATIVE_BUILD_DIR
 # NATIVE_BUILD_DIR is a native build holding the sample site, which serves the end-to-end runs.
@@ -46,7 +46,10 @@ echo "Windows tests: $((SECONDS - started)) s"
 
 echo "== Windows package"
 started=$SECONDS
-zip=$(./scripts/package-windows.sh build-windows "$prefix" build-windows/package | tail -n 1)
-ls -l "$zip"
+packages=$(./scripts/package-windows.sh build-windows "$prefix" build-windows/package | tail -n 2)
+zip=$(head -n 1 <<<"$packages")
+setup=$(tail -n 1 <<<"$packages")
+ls -l "$zip" "$setup"
 ./scripts/check-windows-package.sh "$zip" "$site" build-windows/package-check
+./scripts/check-windows-installer.sh "$setup" "$site" build-windows/installer-check
 echo "Windows package: $((SECONDS - started)) s"

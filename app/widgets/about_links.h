@@ -1,4 +1,4 @@
-// Where the About window's three links lead, and the blog link's caption: changed here and nowhere else.
+// Where the About window's links lead, and the blog link's caption: changed here and nowhere else.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,8 @@ namespace corvelle::app {
 inline constexpr std::string_view kDonateLink = "docs/about-donate.html";
 inline constexpr std::string_view kBlogLink = "docs/about-blog.html";
 inline constexpr std::string_view kUpdatesLink = "docs/about-updates.html";
+// Corvelle's licence and the notices of the libraries it uses or ships, with where their sources are had.
+inline constexpr std::string_view kLicenceLink = "docs/about-licence.html";
 
 // The blog link's caption (UTF-8); the other two captions, "捐助" and "软件更新", are fixed by the layout.
 inline constexpr std::string_view kBlogCaption = "作者博客";

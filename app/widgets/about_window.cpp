@@ -109,6 +109,9 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
             m_services.openAddress);
     addLink(this, "超级链接框1", {715, 23, 120, 32}, QString::fromUtf8("软件更新"), kUpdatesLink,
             m_services.openAddress);
+    // Between the badge and the contact line, where the layout leaves room.
+    addLink(this, "超级链接框4", {492, 288, 140, 32}, QString::fromUtf8("许可与声明"), kLicenceLink,
+            m_services.openAddress);
 
     // The donation picture keeps its proportions in a box made to them, so stretching does not distort.
     auto* donate = new QLabel(this);  // owned by the window

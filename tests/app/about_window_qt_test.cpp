@@ -201,6 +201,7 @@ TEST(AboutWindow, LinksOpenTheProgramsOwnPages)
         {"超级链接框3", kDonateLink, "捐助"},
         {"超级链接框2", kBlogLink, "作者博客"},
         {"超级链接框1", kUpdatesLink, "软件更新"},
+        {"超级链接框4", kLicenceLink, "许可与声明"},
     };
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
