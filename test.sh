@@ -34,6 +34,9 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 
 # ccache keys objects by paths relative to the clone, so a fresh clone elsewhere reuses them.
 export CCACHE_BASEDIR=$PWD
+# Qt's objects for Windows alone come near ccache's default 5 GB; the sanitizer builds must not push the
+# native ones out.
+export CCACHE_MAXSIZE=20G
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 build() {  # build DIR [cmake options...]
