@@ -273,6 +273,33 @@ std::optional<std::string> jsonStringAt(std::string_view text, std::size_t start
     return std::nullopt;
 }
 
+// The white space JSON allows between its tokens.
+bool isJsonBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the string value of the member quotedName ("\"f127\"") begins, just behind its opening quote; none
+// when no such member holds a string. JSON allows blanks on either side of the colon, and some replies
+// write them.
+std::optional<std::size_t> stringMemberValue(std::string_view text, std::string_view quotedName)
+{
+    for (int position = text::findText(text, quotedName); position != -1;
+         position = text::findText(text, quotedName, position + 1)) {
+        std::size_t at = static_cast<std::size_t>(position) - 1 + quotedName.size();
+        while (at < text.size() && isJsonBlank(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] != ':')
+            continue;
+        ++at;
+        while (at < text.size() && isJsonBlank(text[at]))
+            ++at;
+        if (at < text.size() && text[at] == '"')
+            return at + 1;
+    }
+    return std::nullopt;
+}
+
 // The market number and code of a link whose last segment reads "<1-3 digits>.<letters and digits>",
 // the form current fund pages use ("//quote.host/unify/r/1.600519"). Nothing for any other link, and
 // never for a segment ending in ".htm" or ".html": such a link is a page ("/123.html"), whose code the
@@ -386,12 +413,10 @@ float priceOfQuoteReply(std::string_view reply)
 
 std::string industryOfQuoteReply(std::string_view reply)
 {
-    constexpr std::string_view kMember = "\"f127\":\"";
-    const int position = text::findText(reply, kMember);
-    if (position == -1)
+    const std::optional<std::size_t> start = stringMemberValue(reply, "\"f127\"");
+    if (!start)
         return {};
-    const std::size_t start = static_cast<std::size_t>(position) - 1 + kMember.size();
-    const std::optional<std::string> value = jsonStringAt(reply, start, kMaxIndustryBytes);
+    const std::optional<std::string> value = jsonStringAt(reply, *start, kMaxIndustryBytes);
     if (!value)
         return {};
     std::string industry(text::cutOnCharacterBoundary(*value, kMaxIndustryBytes));

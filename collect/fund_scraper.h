@@ -68,10 +68,11 @@ struct Quote {
 // 0 when either is missing or the text does not begin with a number.
 [[nodiscard]] float priceOfQuoteReply(std::string_view reply);
 
-// The stock's industry board in a quote reply: the JSON string of member f127, from "\"f127\":\"" to its
-// closing quote (a quote behind a backslash escape does not close it; escapes are decoded), cut like a
-// name (at most 64 bytes on a character boundary, control bytes as blanks, blanks around it dropped).
-// Empty when the member is missing, is not a string (null, a number), is not closed, or says "-".
+// The stock's industry board in a quote reply: the JSON string of member f127 (blanks may stand on either
+// side of its colon), from its opening quote to its closing quote (a quote behind a backslash escape does not
+// close it; escapes are decoded), cut like a name (at most 64 bytes on a character boundary, control bytes as
+// blanks, blanks around it dropped). Empty when the member is missing, is not a string (null, a number), is
+// not closed, or says "-".
 [[nodiscard]] std::string industryOfQuoteReply(std::string_view reply);
 
 // The stock code in a stock link ("/sh600519.html" gives "600519", ".../unify/r/1.600519" too): the rule
