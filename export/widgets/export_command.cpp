@@ -76,6 +76,15 @@ void tell(const ExportServices& services, const std::string& gbkText, const std:
         services.showMessage(gbkText, gbkDetail);
 }
 
+// The folder both save dialogs open in, with its separator at the end: an installed program's own folder
+// belongs to the system and takes no files from the user.
+std::string proposedDirectory(const ExportServices& services)
+{
+    const std::string executable =
+        services.executableDirectory ? services.executableDirectory() : platform::executableDirectory();
+    return platform::withTrailingSeparator(platform::exportDirectory(executable));
+}
+
 }  // namespace
 
 SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
@@ -140,9 +149,8 @@ std::string askSaveFileName(const SaveDialogFunction& dialog, QWidget* owner,
 
 std::string askChartImagePath(QWidget* owner, const ExportServices& services)
 {
-    const std::string directory = platform::withTrailingSeparator(platform::executableDirectory());
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
-    return askSaveFileName(services.saveDialog, owner, directory, texts().chartTitle,
+    return askSaveFileName(services.saveDialog, owner, proposedDirectory(services), texts().chartTitle,
                            dateTimeStamp(now) + texts().chartNameSuffix, texts().chartFilters, 1);
 }
 
@@ -160,12 +168,10 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
         return;
     }
 
-    const std::string directory =
-        platform::withTrailingSeparator(platform::exportDirectory(platform::executableDirectory()));
     const LocalDateTime now = services.clock ? services.clock() : currentLocalDateTime();
     const std::string defaultName = dateTimeStamp(now) + std::string(kDefaultNameSuffix);
-    const std::string path = askSaveFileName(services.saveDialog, owner, directory, std::nullopt, defaultName,
-                                             texts().exportFilters, 1);
+    const std::string path = askSaveFileName(services.saveDialog, owner, proposedDirectory(services),
+                                             std::nullopt, defaultName, texts().exportFilters, 1);
 
     const std::string extension = extensionOfName(fileNameOfPath(path));
     // The dialog keeps a name typed as "报告.TXT"; refusing it here would write nothing and say nothing.

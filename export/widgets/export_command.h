@@ -48,6 +48,9 @@ struct ExportServices {
     SaveDialogFunction saveDialog;
     // Says why nothing was written; the write's own error goes in the detail. None: nothing is said.
     app::MessageBoxService showMessage;
+    // The folder the program's executable lies in (UTF-8), from which the folder the dialogs propose is
+    // decided. None: the running executable's folder.
+    std::function<std::string()> executableDirectory{};
 };
 
 // Runs on the UI thread when the label is pressed. Does nothing for an empty list; shows the waiting
@@ -58,7 +61,8 @@ void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function
                    const ExportServices& services);
 
 // Asks for the file the look-through chart is saved to, as the export asks for its own: the services'
-// dialog in the executable's folder, a name made of the date and time ("2021-10-30-09-05-07.持仓穿透"),
+// dialog in the export's folder (platform::exportDirectory: the working directory for an installed
+// program, else the executable's folder), a name made of the date and time ("2021-10-30-09-05-07.持仓穿透"),
 // the PNG type, the working directory kept. The path with ".png", or the empty text when cancelled.
 [[nodiscard]] std::string askChartImagePath(QWidget* owner, const ExportServices& services);
 

@@ -8,6 +8,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/system_error_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_directory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::exporting {
@@ -144,6 +146,50 @@ TEST_F(ExportCommand, DialogProposesTheDatedNameInTheProgramFolder)
     const std::vector<FileFilter> filters{{gbk("TXT文本"), "*.txt"}, {gbk(" Excel工作表"), "*.xls"}};
     EXPECT_EQ(request.filters, filters);
     EXPECT_EQ(request.filterIndex, 1);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(files().empty());
+}
+
+// An installed program's folder belongs to the system: both the export's dialog and the chart's propose
+// the user's working directory then, and a program run from its own folder proposes that folder.
+TEST_F(ExportCommand, BothDialogsProposeTheExportFolder)
+{
+    testing::TempDir root;
+    for (const char* folder : {"usr/bin", "usr/share/corvelle", "build", "home/user"})
+        fs::create_directories(root.file(folder));
+    const testing::WorkingDirectory inHome(root.file("home/user"));
+    const std::string home = platform::currentDirectory();
+    ASSERT_FALSE(home.empty());
+
+    struct Case {
+        const char* name;
+        std::string executableDirectory;
+        std::string proposed;
+    };
+    const std::vector<Case> cases = {
+        {"installed", root.utf8("usr/bin"), home},
+        {"run from its own folder", root.utf8("build"), root.utf8("build")},
+    };
+    using Ask = std::function<void(const ExportServices&)>;
+    const std::vector<std::pair<const char*, Ask>> dialogs = {
+        {"导出",
+         [this](const ExportServices& services) {
+             exportResults(
+                 nullptr, &m_list, [this] { return m_tableSize; }, services);
+         }},
+        {"保存图片", [](const ExportServices& services) { (void)askChartImagePath(nullptr, services); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [dialog, ask] : dialogs) {
+            m_requests.clear();
+            ExportServices services = m_services;
+            services.executableDirectory = [&c] { return c.executableDirectory; };
+            ask(services);  // the dialog is cancelled
+            ASSERT_EQ(m_requests.size(), 1U) << c.name << ", " << dialog;
+            EXPECT_EQ(m_requests.front().initialDirectory, platform::withTrailingSeparator(c.proposed))
+                << c.name << ", " << dialog;
+        }
+    }
     EXPECT_TRUE(m_messages.empty());
     EXPECT_TRUE(files().empty());
 }
