@@ -25,8 +25,10 @@ struct WriteOutcome {
 // Replaces path's content with bytes, never leaving a half-written file: the bytes go to a temporary file
 // in the same folder, flushed to the disk, which then replaces the target in one step. On failure the
 // temporary file is removed and any old file at path is left whole. A symbolic link at path stays a link
-// and its target gets the bytes. On Linux an existing file keeps its permission bits (never setuid, setgid
-// or sticky); on Windows the file takes its folder's inherited rights, and a read-only target is refused.
+// and its target gets the bytes; on Linux only a link that belongs to the user, in a folder that belongs to
+// the user, is followed, and any other is refused (another user may plant one in a shared folder such as
+// /tmp). A read-only target is refused. On Linux an existing file keeps its permission bits (never setuid,
+// setgid or sticky); on Windows the file takes its folder's inherited rights.
 [[nodiscard]] WriteOutcome replaceFileContent(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace corvelle::platform

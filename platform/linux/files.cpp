@@ -54,20 +54,39 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// The folder a path names its entry in ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Where the bytes really go: a symbolic link is followed to its target (a relative target counts from the
 // link's folder), so the link stays a link, as editors keep it. A dangling link names a file to create.
-std::string finalTarget(const std::string& path)
+// The links are resolved here, not by the kernel, so its rule for sticky shared folders (another user's
+// link in /tmp is not followed) must be kept here: a link is followed only when both the link and its
+// folder belong to this user; false (errno set) for any other link.
+bool finalTarget(const std::string& path, std::string& current)
 {
     constexpr int kMaxLinks = 40;  // the kernel's own limit on links in one lookup
-    std::string current = path;
+    const uid_t self = ::geteuid();
+    current = path;
     for (int i = 0; i < kMaxLinks; ++i) {
         struct stat status {};
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
+            return true;
+        struct stat folder {};
+        if (status.st_uid != self || ::stat(folderOf(current).c_str(), &folder) != 0 ||
+            folder.st_uid != self) {
+            errno = EACCES;
+            return false;
+        }
         std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
-            return current;  // changed under us or unreadable: the rename then replaces the link itself
+            return true;  // changed under us or unreadable: the rename then replaces the link itself
         target.resize(static_cast<std::size_t>(length));
         if (target.front() != '/') {
             const std::size_t slash = current.rfind('/');
@@ -76,7 +95,15 @@ std::string finalTarget(const std::string& path)
         }
         current = std::move(target);
     }
-    return current;
+    return true;
+}
+
+// A file the user may not write, or one whose owner took its write permission away (as a read-only file
+// on Windows), is not replaced: the rename would otherwise get round the permission, since it needs
+// only the folder's. Root may write any file, so for it the owner's bit alone tells.
+bool readOnly(const struct stat& status, const std::string& path)
+{
+    return (status.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 // Creates a new temporary file beside target. It is created with mode 0666, so the kernel applies the
@@ -136,15 +163,20 @@ WriteOutcome replaceFileContent(const std::filesystem::path& path, const std::st
 {
     if (path.empty())
         return {false, "empty path"};
-    const std::string target = finalTarget(path.native());
+    std::string target;
+    if (!finalTarget(path.native(), target))
+        return failure("symbolic link of another user", errno);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISREG(existing.st_mode) && readOnly(existing, target))
+        return failure("read-only file", EACCES);
     std::string temporary;
     int fd = createTemporary(target, temporary);
     if (fd < 0)
         return failure("create", errno);
 
     // An existing file keeps its permission bits, and only those: never setuid, setgid or sticky.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 0777) != 0) {
+    if (exists && ::fchmod(fd, existing.st_mode & 0777) != 0) {
         int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());

@@ -131,6 +131,93 @@ TEST(ReplaceFileContent, ALinkStaysALinkAndItsTargetIsWritten)
     EXPECT_EQ(readFileBytes(folder.file("real") / "new.txt"), "made");
 }
 
+// A file its owner made read-only is not replaced, though the rename needs only the folder's permission;
+// a link to one neither. Root may write any file, so the owner's bit is what tells.
+TEST(ReplaceFileContent, AReadOnlyFileIsRefusedAndLeftWhole)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"read-only for all", 0444, false},        {"read-only for the owner alone", 0400, false},
+        {"executable, not writable", 0555, false}, {"others may write, the owner not", 0466, false},
+        {"writable by the owner", 0644, true},     {"writable by the owner alone", 0200, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool throughLink : {false, true}) {
+            TempDir folder;
+            const fs::path file = folder.file("picture.png");
+            writeFileBytes(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+            const fs::path named = throughLink ? folder.file("link.png") : file;
+            if (throughLink)
+                fs::create_symlink("picture.png", named);
+            const platform::WriteOutcome outcome = platform::replaceFileContent(named, "new");
+            const std::string where = std::string(c.name) + (throughLink ? ", through a link" : "");
+            EXPECT_EQ(outcome.ok, c.replaced) << where << ": " << outcome.error;
+            EXPECT_EQ(outcome.error.empty(), c.replaced) << where;
+            EXPECT_EQ(modeOf(file), c.mode) << where;
+            ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+            EXPECT_EQ(readFileBytes(file), c.replaced ? "new" : "old") << where;
+            EXPECT_EQ(namesIn(folder.path()).size(), throughLink ? 2U : 1U)
+                << "no temporary file left: " << where;
+        }
+    }
+}
+
+// The program follows links itself, so the kernel's rule for sticky shared folders does not guard it: a
+// link another user planted in /tmp pointing at the user's file would have the user's bytes written
+// there. Only a link that is the user's, in a folder that is the user's, is followed.
+TEST(ReplaceFileContent, ALinkOfAnotherUserOrInAnotherUsersFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link and a folder to another user needs root";
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* name;
+        bool linkMine;
+        bool folderMine;
+        mode_t folderMode;
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"mine in my folder", true, true, 0700, true},
+        {"mine in my sticky shared folder", true, true, 01777, true},
+        {"another's in my folder", false, true, 0755, false},
+        {"another's in a sticky shared folder", false, false, 01777, false},
+        {"mine in another's sticky shared folder", true, false, 01777, false},
+        {"mine in another's folder", true, false, 0777, false},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        fs::create_directory(root.file("mine"));
+        fs::create_directory(root.file("shared"));
+        const fs::path victim = root.file("mine") / "配置.ini";
+        writeFileBytes(victim, "the user's own");
+        const fs::path link = root.file("shared") / "chart.png";
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::chmod(root.file("shared").c_str(), c.folderMode), 0) << c.name;
+        if (!c.folderMine) {
+            ASSERT_EQ(::chown(root.file("shared").c_str(), kOther, kOther), 0) << c.name;
+        }
+        if (!c.linkMine) {
+            ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0) << c.name;
+        }
+
+        const platform::WriteOutcome outcome = platform::replaceFileContent(link, "picture");
+        EXPECT_EQ(outcome.ok, c.followed) << c.name << ": " << outcome.error;
+        EXPECT_EQ(readFileBytes(victim), c.followed ? "picture" : "the user's own") << c.name;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+        EXPECT_EQ(namesIn(root.file("shared")), std::vector<std::string>{"chart.png"}) << c.name;
+        EXPECT_EQ(namesIn(root.file("mine")), std::vector<std::string>{"配置.ini"}) << c.name;
+        if (!c.followed) {
+            EXPECT_NE(outcome.error.find("symbolic link"), std::string::npos) << outcome.error;
+        }
+    }
+}
+
 TEST(SaveTheme, ThroughALinkedSettingsFile)
 {
     TempDir folder;
