@@ -17,7 +17,54 @@ std::size_t blankLength(std::string_view text, std::size_t index)
     return text.substr(index).starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
 }
 
+// GBK's row of full-width ASCII runs from "！" (0xA3 0xA1) to "｝" (0xA3 0xFD) in ASCII's order from "!",
+// except 0xA3 0xA4, which is "￥" rather than a full-width "$".
+constexpr unsigned char kFullWidthRow = 0xA3;
+constexpr unsigned char kFullWidthFirst = 0xA1;
+constexpr unsigned char kFullWidthLast = 0xFD;
+constexpr unsigned char kFullWidthYuan = 0xA4;
+// The Roman numerals: "ⅰ" to "ⅹ" from 0xA2 0xA1, "Ⅰ" to "Ⅻ" from 0xA2 0xF1.
+constexpr unsigned char kRomanRow = 0xA2;
+constexpr unsigned char kSmallRomanFirst = 0xA1;
+constexpr unsigned char kSmallRomanLast = 0xAA;
+constexpr unsigned char kRomanFirst = 0xF1;
+constexpr unsigned char kRomanLast = 0xFC;
+constexpr std::string_view kRomanNumerals[] = {"i",   "ii",   "iii", "iv", "v",  "vi",
+                                               "vii", "viii", "ix",  "x",  "xi", "xii"};
+
 }  // namespace
+
+std::string foldedForComparison(std::string_view text)
+{
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t blank = blankLength(text, at);
+        if (blank > 0) {
+            at += blank;
+            continue;
+        }
+        const std::size_t length = characterLength(text, at);
+        if (length == 1) {
+            folded.push_back(asciiLower(text[at]));
+            at += length;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        if (lead == kFullWidthRow && trail >= kFullWidthFirst && trail <= kFullWidthLast &&
+            trail != kFullWidthYuan)
+            folded.push_back(asciiLower(static_cast<char>('!' + (trail - kFullWidthFirst))));
+        else if (lead == kRomanRow && trail >= kSmallRomanFirst && trail <= kSmallRomanLast)
+            folded.append(kRomanNumerals[trail - kSmallRomanFirst]);
+        else if (lead == kRomanRow && trail >= kRomanFirst && trail <= kRomanLast)
+            folded.append(kRomanNumerals[trail - kRomanFirst]);
+        else
+            folded.append(text.substr(at, length));
+        at += length;
+    }
+    return folded;
+}
 
 std::string_view cutOnCharacterBoundary(std::string_view text, std::size_t limit)
 {

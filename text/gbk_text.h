@@ -72,4 +72,11 @@ namespace corvelle::text {
 // gives the empty view at its end.
 [[nodiscard]] std::string_view trimBlanks(std::string_view text);
 
+// The form that spellings of one name typed in different ways share, for grouping and comparing them:
+// blanks (ASCII white space and the ideographic space) dropped, full-width ASCII characters ("Ａ", "２",
+// "（") made their one-byte selves, the Roman numerals "Ⅰ" to "Ⅻ" and "ⅰ" to "ⅹ" spelt with letters, and
+// ASCII letters lower case. Every other two-byte character stays as it is. For comparing only: a name is
+// always shown as it was written.
+[[nodiscard]] std::string foldedForComparison(std::string_view text);
+
 }  // namespace corvelle::text

@@ -2,6 +2,7 @@
 #include "view/holdings_lookthrough.h"
 
 #include "text/charset.h"
+#include "text/gbk_text.h"
 #include "text/number_text.h"
 #include "view/cell_texts.h"
 #include "view/copied_lines.h"
@@ -121,9 +122,26 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
     }
     result.overfullFunds.assign(overfull.begin(), overfull.end());
 
-    ExactFen covered;
-    std::map<std::string, std::pair<ExactFen, int>> byIndustry;  // exact sum and stock count
+    // Industries are grouped by their folded names and shown as the table first spells them, whichever
+    // of their stocks holds money at the moment, so a name does not change as amounts are typed.
+    struct IndustrySum {
+        const std::string* shown = nullptr;
+        ExactFen sum;
+        int stocks = 0;
+    };
+    std::map<std::string, IndustrySum> byIndustry;
+    std::vector<std::string> industryKeys;
+    industryKeys.reserve(table.size());
     for (const collect::HoldingRecord& record : table) {
+        industryKeys.push_back(text::foldedForComparison(record.industry));
+        IndustrySum& industry = byIndustry[industryKeys.back()];
+        if (industry.shown == nullptr)
+            industry.shown = &record.industry;
+    }
+
+    ExactFen covered;
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const collect::HoldingRecord& record = table[index];
         ExactFen amount;
         std::set<std::string> funds;
         for (const collect::FundShare& share : record.sources) {
@@ -139,9 +157,9 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         if (!covered.add(amount))
             return refused(overfull);
         // Each industry's sum is at most covered, which has just been checked.
-        auto& [industryAmount, stockCount] = byIndustry[record.industry];
-        (void)industryAmount.add(amount);
-        ++stockCount;
+        IndustrySum& industry = byIndustry[industryKeys[index]];
+        (void)industry.sum.add(amount);
+        ++industry.stocks;
         result.rows.push_back(
             {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
     }
@@ -158,19 +176,36 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         return a.code < b.code;
     });
 
-    for (const auto& [industry, sum] : byIndustry) {
-        const Fen amount = sum.first.rounded();
-        result.industries.push_back({industry, amount, basisOf(amount, result.total), sum.second});
+    std::vector<std::pair<IndustryRow, const ExactFen*>> industries;
+    for (const auto& [key, industry] : byIndustry) {
+        if (industry.stocks == 0)
+            continue;
+        const Fen amount = industry.sum.rounded();
+        industries.push_back(
+            {{*industry.shown, amount, basisOf(amount, result.total), industry.stocks}, &industry.sum});
     }
-    std::sort(result.industries.begin(), result.industries.end(),
-              [](const IndustryRow& a, const IndustryRow& b) {
-                  // The stocks without an industry are no industry of their own: their row comes last.
-                  if (a.industry.empty() != b.industry.empty())
-                      return b.industry.empty();
-                  if (a.amount != b.amount)
-                      return a.amount > b.amount;
-                  return a.industry < b.industry;
-              });
+    std::sort(industries.begin(), industries.end(), [](const auto& left, const auto& right) {
+        const IndustryRow& a = left.first;
+        const IndustryRow& b = right.first;
+        // The stocks without an industry are no industry of their own: their row comes last.
+        if (a.industry.empty() != b.industry.empty())
+            return b.industry.empty();
+        if (a.amount != b.amount)
+            return a.amount > b.amount;
+        return a.industry < b.industry;
+    });
+    // The chart's "其他" is summed from the exact amounts, as every other row is, and rounded once.
+    ExactFen other;
+    std::size_t named = 0;
+    for (const auto& [row, exact] : industries) {
+        result.industries.push_back(row);
+        if (row.industry.empty() || ++named <= kChartIndustries)
+            continue;
+        (void)other.add(*exact);  // at most covered, like every industry's sum
+        result.otherIndustries.stockCount += row.stockCount;
+    }
+    result.otherIndustries.amount = other.rounded();
+    result.otherIndustries.shareBasis = basisOf(result.otherIndustries.amount, result.total);
     return result;
 }
 
@@ -291,8 +326,19 @@ ChartBars chartBars(const LookThrough& lookThrough)
             break;
         bars.stocks.push_back({row.name, row.amount, row.shareBasis});
     }
+    static const std::string kOther = gbk("其他");
+    std::size_t named = 0;
     for (const IndustryRow& row : lookThrough.industries)
-        bars.industries.push_back({industryName(row), row.amount, row.shareBasis});
+        if (!row.industry.empty() && named++ < kChartIndustries)
+            bars.industries.push_back({row.industry, row.amount, row.shareBasis});
+    const IndustryRow& other = lookThrough.otherIndustries;
+    if (other.stockCount > 0)
+        bars.industries.push_back({kOther, other.amount, other.shareBasis});
+    // The stocks without an industry come last, in the table as in the chart.
+    if (!lookThrough.industries.empty() && lookThrough.industries.back().industry.empty()) {
+        const IndustryRow& unclassified = lookThrough.industries.back();
+        bars.industries.push_back({industryName(unclassified), unclassified.amount, unclassified.shareBasis});
+    }
     return bars;
 }
 

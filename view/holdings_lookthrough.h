@@ -38,7 +38,9 @@ struct LookThroughRow {
     friend bool operator==(const LookThroughRow&, const LookThroughRow&) = default;
 };
 
-// One industry reached by the user's money: the stocks of the look-through whose quote named it.
+// One industry reached by the user's money: the stocks of the look-through whose quote named it. Names
+// that differ only in blanks, full-width letters, Roman numerals or ASCII case ("白酒Ⅱ", "白酒 II",
+// "白酒ＩＩ") are one industry, shown as the table first spells it.
 struct IndustryRow {
     std::string industry;         // GBK; empty for the stocks without an industry ("未分类")
     Fen amount = 0;               // Σ over its stocks of their exact amounts, rounded once to whole fen
@@ -65,6 +67,9 @@ struct LookThrough {
     // The funds left out because their top-ten percentages add up to more than 100 %, by code: their
     // amounts count neither in the rows nor in the total.
     std::vector<std::string> overfullFunds{};
+    // The named industries after the kChartIndustries largest, summed exactly into one row, for the
+    // chart's "其他": industry empty, stockCount 0 when there are none.
+    IndustryRow otherIndustries{};
 
     friend bool operator==(const LookThrough&, const LookThrough&) = default;
 };
@@ -100,13 +105,17 @@ struct ChartBar {
 
 // The chart's two groups of bars, each in the order of its table.
 struct ChartBars {
-    std::vector<ChartBar> stocks;      // the ten largest stocks
-    std::vector<ChartBar> industries;  // every industry, the stocks without one last
+    std::vector<ChartBar> stocks;  // the ten largest stocks
+    // The kChartIndustries largest industries, then "其他" for all the others together (when there are
+    // more), then the stocks without an industry ("未分类"), so that the chart stays readable and its
+    // picture small however many industries the quotes name.
+    std::vector<ChartBar> industries;
 
     friend bool operator==(const ChartBars&, const ChartBars&) = default;
 };
 
 inline constexpr std::size_t kChartStocks = 10;
+inline constexpr std::size_t kChartIndustries = 15;
 
 [[nodiscard]] ChartBars chartBars(const LookThrough& lookThrough);
 

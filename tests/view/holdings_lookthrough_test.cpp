@@ -375,6 +375,33 @@ TEST(LookThrough, IndustriesByAmountThenNameWithTheUnclassifiedLast)
     EXPECT_EQ(industryCopyText(none), gbk("行业\t我的金额（元）\t占总额\t股票数\n"));
 }
 
+// Quotes spell one board in many ways: each spelling made a row of its own, so the largest industry read
+// a fraction of what it holds. One row, spelt as the table first spells it, even when that stock holds no
+// money of the user's.
+TEST(LookThrough, SpellingsOfOneIndustryAreOneRow)
+{
+    const std::vector<const char*> spellings = {"白酒Ⅱ",    "白酒II",  "白酒ⅱ",     "白酒ii",   "白酒ＩＩ",
+                                                "白酒ｉｉ", "白酒 Ⅱ",  "白酒　Ⅱ",   "白 酒 II", "白酒Ii",
+                                                "白酒ｉI",  "白酒\tⅡ", "白酒 Ｉ Ｉ"};
+    RecordList table{inIndustry(stock("0", "未持有", {{"G", 3.0F}}), "白酒 ＩＩ")};
+    for (std::size_t i = 0; i < spellings.size(); ++i)
+        table.push_back(inIndustry(stock(std::to_string(i + 1).c_str(), "酒", {{"F", 1.0F}}), spellings[i]));
+    table.push_back(inIndustry(stock("14", "电", {{"F", 5.0F}}), "电池"));
+    table.push_back(inIndustry(stock("15", "电二", {{"F", 1.0F}}), "电 池"));
+    table.push_back(stock("16", "无", {{"F", 2.0F}}));
+
+    const LookThrough result = lookThrough(table, {{"F", 1'000'000}, {"G", 0}});
+    EXPECT_EQ(result.industries, (std::vector<IndustryRow>{
+                                     {gbk("白酒 ＩＩ"), 130'000, 1300, 13},
+                                     {gbk("电池"), 60'000, 600, 2},
+                                     {"", 20'000, 200, 1},
+                                 }));
+    const Concentration figures = concentration(result);
+    EXPECT_EQ(figures.largestIndustry, gbk("白酒 ＩＩ"));
+    EXPECT_EQ(figures.largestIndustryBasis, 6190) << "130000 of the covered 210000";
+    EXPECT_EQ(result.otherIndustries, IndustryRow{}) << "three rows fit the chart";
+}
+
 TEST(Concentration, HandComputedForTheThreeFunds)
 {
     // Over the covered 2108.42: 贵州茅台 1171.33 is 55.55%, 白酒Ⅱ 1656.20 is 78.55%; the index is
@@ -455,6 +482,52 @@ TEST(ChartBars, TheTenLargestStocksAndEveryIndustryInTheTablesOrder)
     EXPECT_EQ(many.stocks.back().label, "3");
     EXPECT_EQ(many.industries, (std::vector<ChartBar>{{gbk("未分类"), 7'800, 7800}}));
     EXPECT_EQ(chartBars(lookThrough(twelve, {{"F", 0}})), ChartBars{});
+}
+
+// However many industries the quotes name, the chart draws the largest fifteen, one row 其他 for the rest
+// and the stocks without an industry, while the table lists them all. 其他 is summed exactly and rounded
+// once: two stocks of half a fen each make 1 fen, not the 2 their rounded rows add up to.
+TEST(ChartBars, TheLargestIndustriesAndOneRowForAllTheOthers)
+{
+    // ¥100.00 in F; industry k (1 to 15) holds (16 - k) × 0.5 %, so 750 fen down to 50 fen.
+    RecordList table;
+    std::vector<ChartBar> expected;
+    for (int k = 1; k <= 15; ++k) {
+        const std::string name = gbk("行业") + std::to_string(k);
+        const std::string code = std::to_string(k);
+        table.push_back(stock(code.c_str(), "股", {{"F", static_cast<float>(16 - k) * 0.5F}}));
+        table.back().industry = name;
+        const Fen amount = (16 - k) * 50;
+        expected.push_back({name, amount, amount});  // a fen of ¥100.00 is 0.01 %
+    }
+    const LookThrough fifteen = lookThrough(table, {{"F", 10'000}});
+    EXPECT_EQ(chartBars(fifteen).industries, expected) << "fifteen fit: no 其他";
+    EXPECT_EQ(fifteen.otherIndustries, IndustryRow{});
+
+    table.push_back(inIndustry(stock("101", "小甲", {{"F", 0.005F}}), "小行业甲"));
+    table.push_back(inIndustry(stock("102", "小乙", {{"F", 0.005F}}), "小行业乙"));
+    table.push_back(stock("103", "无", {{"F", 1.0F}}));
+    const LookThrough more = lookThrough(table, {{"F", 10'000}});
+    ASSERT_EQ(more.industries.size(), 18U) << "the table lists every industry";
+    EXPECT_EQ(more.industries[15], (IndustryRow{gbk("小行业甲"), 1, 1, 1}));
+    EXPECT_EQ(more.industries[16], (IndustryRow{gbk("小行业乙"), 1, 1, 1}));
+    EXPECT_EQ(more.otherIndustries, (IndustryRow{"", 1, 1, 2}));
+    expected.push_back({gbk("其他"), 1, 1});
+    expected.push_back({gbk("未分类"), 100, 100});
+    EXPECT_EQ(chartBars(more).industries, expected);
+
+    // Thousands of industries: still seventeen bars.
+    RecordList thousands;
+    for (int i = 0; i < 3000; ++i) {
+        thousands.push_back(stock(std::to_string(i).c_str(), "股", {{"F", 0.01F}}));
+        thousands.back().industry = gbk("板块") + std::to_string(i);
+    }
+    thousands.push_back(stock("x", "无", {{"F", 1.0F}}));
+    const ChartBars bounded = chartBars(lookThrough(thousands, {{"F", 1'000'000}}));
+    ASSERT_EQ(bounded.industries.size(), kChartIndustries + 2);
+    EXPECT_EQ(bounded.industries[kChartIndustries].label, gbk("其他"));
+    EXPECT_EQ(bounded.industries[kChartIndustries].amount, (3000 - 15) * 100);
+    EXPECT_EQ(bounded.industries.back().label, gbk("未分类"));
 }
 
 TEST(RatioMicroPercent, TheShownPercentageClampedToWhatAFundCanHold)
