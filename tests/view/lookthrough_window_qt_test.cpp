@@ -323,6 +323,33 @@ TEST_F(LookThroughWindowTest, TheTabByIndustryFollowsTheAmountsAndIsCopiedWhenSh
     EXPECT_EQ(tabs->currentWidget(), stocks);
 }
 
+TEST_F(LookThroughWindowTest, TabWalksTheButtonsInTheOrderTheyStand)
+{
+    auto window = open(threeFundIndustryRun());
+    type(field(*window, "000001"), q("10000"));  // something to copy and to draw
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<QPushButton*> buttons;
+    for (const char* name : {"按钮_复制表格", "按钮_保存图片", "按钮_关闭"}) {
+        buttons.push_back(child<QPushButton>(*window, name));
+        ASSERT_NE(buttons.back(), nullptr) << name;
+        ASSERT_TRUE(buttons.back()->isEnabled()) << name;
+    }
+    for (std::size_t i = 1; i < buttons.size(); ++i)
+        ASSERT_GT(buttons[i]->mapTo(window.get(), QPoint()).x(),
+                  buttons[i - 1]->mapTo(window.get(), QPoint()).x())
+            << "left to right: " << i;
+    buttons.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), buttons[i]) << "Tab from " << i - 1;
+    }
+    for (std::size_t i = buttons.size() - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), buttons[i - 1]) << "Shift+Tab from " << i;
+    }
+}
+
 TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
 {
     auto window = open(threeFundIndustryRun());
@@ -343,20 +370,29 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     EXPECT_EQ(chart->bars().industries.back().label, gbk("未分类"));
     EXPECT_TRUE(save->isEnabled());
 
-    // The theme repaints it; an enlarged window gives the chart the room and leaves the tables as they were.
+    // The theme repaints it; an enlarged window shares the room between the chart and the tables, down to
+    // its bottom, instead of leaving most of it empty.
     window->applyTheme(3);
     EXPECT_EQ(chart->colours().bar, chartColours(3).bar);
-    const QSize tableSize = child<QTableWidget>(*window, "表格_持仓穿透")->size();
+    const auto* stocks = child<QTableWidget>(*window, "表格_持仓穿透");
+    const QSize tableSize = stocks->size();
     const int chartWidth = chart->width();
     EXPECT_GE(child<QWidget>(*window, "滚动区_图表")->width(), chart->minimumSizeHint().width())
         << "the chart is never cut off at the right";
-    const int windowWidth = window->width();
-    window->resize(window->width() + 300, window->height() + 100);
+    const QSize windowSize = window->size();
+    // Wide enough that the chart, which takes the width first, reaches the tables' width.
+    window->resize(window->width() + 900, window->height() + 200);
     QApplication::processEvents();
-    const int grown = window->width() - windowWidth;  // a small screen may give less than asked
-    ASSERT_GT(grown, 0);
-    EXPECT_EQ(chart->width(), chartWidth + grown);
-    EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->size(), tableSize);
+    const QSize grown = window->size() - windowSize;  // a small screen may give less than asked
+    ASSERT_GT(grown.width(), 0);
+    ASSERT_GT(grown.height(), 0);
+    EXPECT_GT(chart->width(), chartWidth);
+    EXPECT_GT(stocks->width(), tableSize.width());
+    EXPECT_NEAR(chart->width() - chartWidth + stocks->width() - tableSize.width(), grown.width(), 2);
+    EXPECT_GE(stocks->height() - tableSize.height(), grown.height() * 9 / 10);
+    const QPushButton* closeButton = child<QPushButton>(*window, "按钮_关闭");
+    EXPECT_LT(window->height() - closeButton->mapTo(window.get(), QPoint(0, closeButton->height())).y(), 40)
+        << "the buttons stay at the bottom";
 
     // 保存图片 writes a PNG of the chart where the question says; cancelling writes nothing.
     m_imagePath = m_folder.file("chart.png").string();
@@ -379,6 +415,18 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     ASSERT_EQ(m_messages.size(), 1U);
     EXPECT_EQ(m_messages.front(), gbk("图片未能保存"));
     EXPECT_FALSE(std::filesystem::exists(m_imagePath));
+
+    // A file made read-only is refused, as the system refuses to write it, and is left as it was.
+    const std::filesystem::path readOnly = m_folder.file("kept.png");
+    writeFileBytes(readOnly, "kept");
+    namespace fs = std::filesystem;
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    m_imagePath = readOnly.string();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(m_messages.size(), 2U);
+    EXPECT_EQ(m_messages.back(), gbk("图片未能保存"));
+    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(readFileBytes(readOnly), "kept");
 }
 
 TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)

@@ -7,8 +7,10 @@
 #include "shell/widgets/windowing.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +32,60 @@ constexpr int kMinimumBarRoom = 40;
 constexpr double kMaxLabelShare = 0.34;
 // Ten stocks seldom span more industries than this.
 constexpr std::size_t kTypicalIndustries = 8;
-// A bar colour this far from the background's brightness (of 255) reads clearly at a glance.
-constexpr double kEnoughContrast = 60.0;
+// The least contrast ratios against the background that read well (WCAG 2: text, and graphics).
+constexpr double kTextContrast = 4.5;
+constexpr double kBarContrast = 3.0;
+// A colour that stands out too little is moved towards white or black in this many steps at most.
+constexpr int kContrastSteps = 64;
 
-// Perceived brightness of a colour, 0 to 255 (Rec. 709 weights).
-double luminance(const QColor& colour)
+// The relative luminance of a colour, 0 for black to 1 for white, as WCAG 2 defines it over sRGB.
+double relativeLuminance(const QColor& colour)
 {
-    return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double first = relativeLuminance(a);
+    const double second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// colour itself when it has at least ratio against background; else the colour nearest to it on the way
+// to white (for a colour lighter than the background) or black that has, keeping its hue as far as it
+// can. Either white or black always has more than 4.5:1 against any background.
+QColor withContrast(const QColor& colour, const QColor& background, double ratio)
+{
+    if (contrastRatio(colour, background) >= ratio)
+        return colour;
+    const QColor white(255, 255, 255);
+    const QColor black(0, 0, 0);
+    const bool lighter = relativeLuminance(colour) >= relativeLuminance(background);
+    const QColor& preferred = lighter ? white : black;
+    const QColor& towards =
+        contrastRatio(preferred, background) >= ratio ? preferred : (lighter ? black : white);
+    for (int step = 1; step <= kContrastSteps; ++step) {
+        const double share = static_cast<double>(step) / kContrastSteps;
+        const auto mix = [share](int from, int to) {
+            return static_cast<int>(std::lround(from + (to - from) * share));
+        };
+        const QColor mixed(mix(colour.red(), towards.red()), mix(colour.green(), towards.green()),
+                           mix(colour.blue(), towards.blue()));
+        if (contrastRatio(mixed, background) >= ratio)
+            return mixed;
+    }
+    return towards;
+}
+
+// A tooltip that shows its text as it is: Qt reads a tooltip that looks like markup as markup, and a
+// name comes from the web.
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
 QFont chartFont(bool bold = false)
@@ -58,17 +107,17 @@ ChartColours chartColours(std::int32_t theme)
     const app::ThemeColours colours = app::themeColours(theme);
     ChartColours chart;
     chart.background = app::colourFromBgr(colours.windowBackground);
-    chart.text = app::colourFromBgr(colours.captionText);
-    // The bars take the theme's colour that stands out most against the background, a hue before black,
-    // white or grey (black bars on a coloured window read as holes), unless no hue stands out enough.
-    const double background = luminance(chart.background);
+    chart.text = withContrast(app::colourFromBgr(colours.captionText), chart.background, kTextContrast);
+    // The bars take the theme's hue that stands out most against the background, before black, white or
+    // grey (black bars on a coloured window read as holes); a hue that stands out too little is lightened
+    // or darkened until it does.
     double best = -1.0;
     double bestHue = -1.0;
     QColor hue;
     for (const std::uint32_t candidate :
          {colours.buttonText, colours.buttonBackground, colours.fieldBackground}) {
         const QColor colour = app::colourFromBgr(candidate);
-        const double contrast = std::abs(luminance(colour) - background);
+        const double contrast = contrastRatio(colour, chart.background);
         if (contrast > best) {
             best = contrast;
             chart.bar = colour;
@@ -78,8 +127,9 @@ ChartColours chartColours(std::int32_t theme)
             hue = colour;
         }
     }
-    if (bestHue >= kEnoughContrast)
+    if (hue.isValid())
         chart.bar = hue;
+    chart.bar = withContrast(chart.bar, chart.background, kBarContrast);
     return chart;
 }
 
@@ -153,18 +203,23 @@ std::vector<DrawnBar> LookThroughChart::layoutBars() const
     const int barLeft = kMargin + labelWidth + kGap;
     const int barRoom = std::max(0, width() - kMargin - valueWidth - kGap - barLeft);
 
+    // One scale for both groups: a stock's bar and an industry's compare by length.
+    Fen largest = 0;
+    for (const std::vector<ChartBar>* group : {&m_bars.stocks, &m_bars.industries})
+        for (const ChartBar& bar : *group)
+            largest = std::max(largest, bar.amount);
+
     std::vector<DrawnBar> drawn;
     int top = kMargin;
     for (const bool industry : {false, true}) {
         const std::vector<ChartBar>& group = industry ? m_bars.industries : m_bars.stocks;
         top += row;  // the group's title
-        Fen largest = 0;
-        for (const ChartBar& bar : group)
-            largest = std::max(largest, bar.amount);
         for (const ChartBar& bar : group) {
             DrawnBar line;
             line.industry = industry;
-            line.label = metrics.elidedText(app::toQString(bar.label), Qt::ElideRight, labelWidth);
+            line.fullLabel = app::toQString(bar.label);
+            line.label = metrics.elidedText(line.fullLabel, Qt::ElideRight, labelWidth);
+            line.labelArea = QRect(kMargin, top, barLeft - kGap - kMargin, row);
             line.value = app::toQString(chartValueText(bar));
             if (largest > 0 && bar.amount > 0) {
                 // At least two pixels, so that a small amount still shows a bar.
@@ -192,6 +247,29 @@ QImage LookThroughChart::image() const
     QPainter painter(&picture);
     paint(painter);
     return picture;
+}
+
+QString LookThroughChart::toolTipAt(const QPoint& point) const
+{
+    for (const DrawnBar& line : layoutBars())
+        if (line.labelArea.contains(point))
+            return line.label == line.fullLabel ? QString() : line.fullLabel;
+    return {};
+}
+
+bool LookThroughChart::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString full = toolTipAt(help->pos());
+    if (full.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), plainToolTip(full), this);
+    }
+    return true;
 }
 
 void LookThroughChart::paintEvent(QPaintEvent* /*event*/)
@@ -225,8 +303,7 @@ void LookThroughChart::paint(QPainter& painter) const
         for (; next < drawn.size() && drawn[next].industry == industry; ++next) {
             const DrawnBar& line = drawn[next];
             painter.setPen(m_colours.text);
-            painter.drawText(QRect(kMargin, top, line.bar.left() - kGap - kMargin, row),
-                             Qt::AlignRight | Qt::AlignVCenter, line.label);
+            painter.drawText(line.labelArea, Qt::AlignRight | Qt::AlignVCenter, line.label);
             if (!line.bar.isEmpty())
                 painter.fillRect(line.bar, m_colours.bar);
             painter.drawText(line.text, Qt::AlignLeft | Qt::AlignVCenter, line.value);

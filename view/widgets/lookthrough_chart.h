@@ -18,8 +18,10 @@ class QPainter;
 
 namespace corvelle::view {
 
-// The chart's colours in a theme: the window's background and caption text, and for the bars the theme
-// colour that stands out most from that background.
+// The chart's colours in a theme: the window's background, the caption text, and for the bars the theme
+// colour that stands out most from that background. Where a theme's own colour stands out too little, it
+// is moved towards white or black until the text has a contrast ratio of at least 4.5:1 and the bars of
+// at least 3:1 against the background (the WCAG figures for text and for graphics).
 struct ChartColours {
     QColor background;
     QColor text;
@@ -32,15 +34,18 @@ struct ChartColours {
 struct DrawnBar {
     bool industry = false;  // false: a stock
     QString label;          // as drawn, shortened with "…" when too long for its column
+    QString fullLabel;      // the label as the data gives it
+    QRect labelArea;        // where the label is drawn, left of the bar
     QString value;          // amount and share
     QRect bar;              // empty for an amount of 0
     QRect text;             // where the amount and share go, right of the bar, as wide as the widest
 };
 
-// A widget that draws two groups of bars, "前十大个股" above "行业", one row each, the longest bar of a
-// group as long as the width allows; each bar has its label on the left and its amount and share on its
-// right. It asks for the height its rows need and takes any width it is given. Without bars it says
-// what it will show. objectName "图表_持仓穿透".
+// A widget that draws two groups of bars, "前十大个股" above "行业", one row each, from one left edge and
+// on one scale: the longest bar of both groups is as long as the width allows, so that any two bars
+// compare by length. Each bar has its label on the left and its amount and share on its right. A label
+// cut short shows its whole text as a tooltip. It asks for the height its rows need and takes any width
+// it is given. Without bars it says what it will show. objectName "图表_持仓穿透".
 class LookThroughChart final : public QWidget {
     Q_OBJECT
 
@@ -54,6 +59,8 @@ public:
 
     // Where every bar goes at the widget's present size, stocks first, each group in its order.
     [[nodiscard]] std::vector<DrawnBar> layoutBars() const;
+    // The whole label of the bar whose label lies at point, when it is drawn cut short; else empty.
+    [[nodiscard]] QString toolTipAt(const QPoint& point) const;
     // The chart as it is drawn on the screen, at the widget's size, for saving as a picture.
     [[nodiscard]] QImage image() const;
 
@@ -61,6 +68,7 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -183,11 +183,14 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), m_tabs);
     for (int column = 0; column < m_resultTable->columnCount(); ++column)
         m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
-    m_resultTable->setFixedSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
+    // The tables start with room for a few rows and grow with the window, the names taking the width.
+    m_resultTable->setMinimumSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
+    m_resultTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_industryTable = table("表格_行业穿透", industryColumnTitles(), m_tabs);
     for (int column = 0; column < m_industryTable->columnCount(); ++column)
         m_industryTable->setColumnWidth(column, kIndustryColumnWidths[static_cast<std::size_t>(column)]);
-    m_industryTable->setFixedSize(m_resultTable->size());
+    m_industryTable->setMinimumSize(m_resultTable->minimumSize());
+    m_industryTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tabs->addTab(m_resultTable, QString::fromUtf8("按股票"));
     m_tabs->addTab(m_industryTable, QString::fromUtf8("按行业"));
     // Ctrl+Tab turns to the other table from anywhere in the window, not only from inside the tabs, and
@@ -201,7 +204,8 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
         });
     }
     // Both tables as wide as each other, the fund names taking what the other columns leave.
-    m_fundsTable->setFixedWidth(m_resultTable->width());
+    const int columnWidth = m_resultTable->minimumWidth();
+    m_fundsTable->setMinimumWidth(columnWidth);
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     m_total = textLabel("标签_持有合计", this);
@@ -218,6 +222,11 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_copy->setObjectName(QString::fromUtf8("按钮_复制表格"));
     m_copy->setAutoDefault(false);
     connect(m_copy, &QPushButton::clicked, this, [this] { copyTable(); });
+    // Made before 关闭, so that Tab reaches the buttons in the order they stand.
+    m_saveImage = new QPushButton(QString::fromUtf8("保存图片"), this);
+    m_saveImage->setObjectName(QString::fromUtf8("按钮_保存图片"));
+    m_saveImage->setAutoDefault(false);
+    connect(m_saveImage, &QPushButton::clicked, this, [this] { (void)saveChartImage(); });
     auto* closeButton = new QPushButton(QString::fromUtf8("关闭"), this);
     closeButton->setObjectName(QString::fromUtf8("按钮_关闭"));
     closeButton->setAutoDefault(false);
@@ -227,11 +236,6 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(kSaveDelayMs);
     connect(m_saveTimer, &QTimer::timeout, this, [this] { (void)saveChanges(); });
-
-    m_saveImage = new QPushButton(QString::fromUtf8("保存图片"), this);
-    m_saveImage->setObjectName(QString::fromUtf8("按钮_保存图片"));
-    m_saveImage->setAutoDefault(false);
-    connect(m_saveImage, &QPushButton::clicked, this, [this] { (void)saveChartImage(); });
 
     m_chart = new LookThroughChart(this);
     m_chartArea = new QScrollArea(this);
@@ -255,24 +259,23 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     sums->addWidget(m_coverage);
     sums->addStretch(1);
 
+    // An enlarged window widens the chart until it is as wide as the tables, then both alike, and gives its
+    // height to the tables (the funds' as far as their rows need) and the chart.
     auto* columns = new QHBoxLayout(this);
     auto* layout = new QVBoxLayout;
     columns->addLayout(layout);
-    columns->addWidget(m_chartArea, 1);
+    columns->addWidget(m_chartArea);
     layout->addWidget(explanation);
-    layout->addWidget(m_fundsTable);
+    layout->addWidget(m_fundsTable, 1);
     layout->addWidget(m_hint);
     layout->addSpacing(6);
-    layout->addWidget(m_tabs);
+    layout->addWidget(m_tabs, 3);
     layout->addLayout(sums);
     layout->addWidget(m_concentration);
     layout->addWidget(m_saveFailure);
     layout->addLayout(buttons);
-    layout->addStretch(1);  // an enlarged window gives its height to the chart alone
-    explanation->setFixedWidth(m_resultTable->width());
-    m_hint->setFixedWidth(m_resultTable->width());
-    m_concentration->setFixedWidth(m_resultTable->width());
-    m_saveFailure->setFixedWidth(m_resultTable->width());
+    for (QLabel* label : {explanation, m_hint, m_concentration, m_saveFailure})
+        label->setMinimumWidth(columnWidth);
 
     recompute();
     showHint();
@@ -348,8 +351,11 @@ void LookThroughWindow::buildFundsTable()
     // The cells are not for selecting: only the amount fields take the keyboard.
     m_fundsTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_fundsTable->setFocusPolicy(Qt::NoFocus);
+    // A few funds at first; an enlarged window shows more of them, up to all.
     const int visible = std::clamp(static_cast<int>(m_lines.size()), 1, kMaxVisibleFunds);
-    m_fundsTable->setFixedHeight(tableSizeFor(m_fundsTable, visible, ScrollBarRoom::Vertical).height());
+    const int all = std::max(static_cast<int>(m_lines.size()), 1);
+    m_fundsTable->setMinimumHeight(tableSizeFor(m_fundsTable, visible, ScrollBarRoom::Vertical).height());
+    m_fundsTable->setMaximumHeight(tableSizeFor(m_fundsTable, all, ScrollBarRoom::Vertical).height());
 }
 
 void LookThroughWindow::amountEdited(std::size_t index)

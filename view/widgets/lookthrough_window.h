@@ -58,9 +58,9 @@ struct LookThroughServices {
 // the table by industry "表格_行业穿透", the lines "标签_持有合计" and "标签_前十大覆盖", the concentration
 // of the covered money "标签_集中度" (hidden while nothing is covered), the save failure
 // "标签_保存失败" (hidden while saves succeed), the buttons "按钮_复制表格", "按钮_保存图片" and "按钮_关闭".
-// Beside all this, the chart of the same money (LookThroughChart, in a scroll area "滚动区_图表"), which
-// takes the room the window gains when enlarged; 保存图片 writes it as a PNG file, and says so when that
-// fails.
+// Beside all this, the chart of the same money (LookThroughChart, in a scroll area "滚动区_图表"). The room
+// an enlarged window gains goes to the tables and the chart; 保存图片 writes the chart as a PNG file, and
+// says so when that fails.
 class LookThroughWindow final : public QWidget {
     Q_OBJECT
 
