@@ -249,26 +249,20 @@ QImage LookThroughChart::image() const
     return picture;
 }
 
-QString LookThroughChart::toolTipAt(const QPoint& point) const
-{
-    for (const DrawnBar& line : layoutBars())
-        if (line.labelArea.contains(point))
-            return line.label == line.fullLabel ? QString() : line.fullLabel;
-    return {};
-}
-
 bool LookThroughChart::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
+    // Only a label cut short has a tooltip: its whole text, for as long as the pointer stays on it.
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QString full = toolTipAt(help->pos());
-    if (full.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-    } else {
-        QToolTip::showText(help->globalPos(), plainToolTip(full), this);
+    for (const DrawnBar& line : layoutBars()) {
+        if (line.labelArea.contains(help->pos()) && line.label != line.fullLabel) {
+            QToolTip::showText(help->globalPos(), plainToolTip(line.fullLabel), this, line.labelArea);
+            return true;
+        }
     }
+    QToolTip::hideText();
+    event->ignore();
     return true;
 }
 

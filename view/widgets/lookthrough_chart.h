@@ -59,8 +59,6 @@ public:
 
     // Where every bar goes at the widget's present size, stocks first, each group in its order.
     [[nodiscard]] std::vector<DrawnBar> layoutBars() const;
-    // The whole label of the bar whose label lies at point, when it is drawn cut short; else empty.
-    [[nodiscard]] QString toolTipAt(const QPoint& point) const;
     // The chart as it is drawn on the screen, at the widget's size, for saving as a picture.
     [[nodiscard]] QImage image() const;
 
