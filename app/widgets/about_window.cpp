@@ -75,7 +75,7 @@ ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geomet
     label->setText(caption);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(QString::fromStdString(aboutLinkAddress(link)));
+    setPlainToolTip(label, QString::fromStdString(aboutLinkAddress(link)));
     setTextColour(label, kLinkBlue);
     QObject::connect(label, &ClickLabel::released, label, [link, openAddress] {
         if (openAddress)
@@ -114,7 +114,7 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
             m_services.openAddress);
 
     // The donation picture keeps its proportions in a box made to them, so stretching does not distort.
-    auto* donate = new QLabel(this);  // owned by the window
+    QLabel* donate = newPlainLabel(this);  // owned by the window
     donate->setObjectName(QString::fromUtf8("图片框1"));
     donate->setGeometry(435, 78, 400, 177);
     donate->setScaledContents(true);
