@@ -30,6 +30,7 @@ constexpr unsigned int kLinkBlue = packBgr(102, 178, 255);  // readable on black
 constexpr int kInstructionPixels = 16;
 constexpr int kLinkPixels = 16;
 constexpr int kContactPixels = 19;
+constexpr int kNotePixels = 14;
 
 QByteArray resourceBytes(const char* path)
 {
@@ -125,6 +126,14 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
     badge->setPixmap(resourcePicture(kBadgePictureResource));
     badge->setCursor(Qt::PointingHandCursor);
     connect(badge, &ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
+    // A package without the tune's player (the Windows one) says so where the badge would play.
+    if (!m_services.tune.canPlay()) {
+        ClickLabel* note = addLabel(this, "标签_乐曲", {435, 257, 400, 20}, layoutFont(kNotePixels));
+        setControlText(note, noTuneNote());
+        note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setBackgroundColour(note, kBlack);
+        setTextColour(note, kOrange);
+    }
 
     ClickLabel* contact = addLabel(this, "标签_2", {640, 296, 195, 49}, layoutFont(kContactPixels));
     setControlText(contact, contactLine());
@@ -157,6 +166,12 @@ const std::string& aboutTune()
 {
     static const std::string kTune = resourceBytes(kTuneResource).toStdString();
     return kTune;
+}
+
+const std::string& noTuneNote()
+{
+    static const std::string kText = text::utf8ToGbk("本版本不带乐曲播放模块，点击徽章不会播放乐曲");
+    return kText;
 }
 
 const std::string& aboutInstructions()
