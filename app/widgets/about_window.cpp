@@ -197,17 +197,11 @@ std::string aboutLinkAddress(std::string_view link)
 {
     if (collect::isWebAddress(link))
         return std::string(link);
-    std::vector<std::filesystem::path> roots;
+    // The program's own pages lie in its data folder; the program never looks where it was built.
+    std::filesystem::path folder;
     if (std::string directory = platform::executableDirectory(); !directory.empty())
-        roots.push_back(platform::programFolders(platform::pathFromUtf8(directory)).data);
-    roots.push_back(platform::pathFromUtf8(CORVELLE_SOURCE_DIR));
-    const std::filesystem::path relative = platform::pathFromUtf8(std::string(link));
-    for (const std::filesystem::path& root : roots) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(root / relative, error))
-            return fileAddress(root / relative);
-    }
-    return fileAddress(roots.front() / relative);
+        folder = platform::programFolders(platform::pathFromUtf8(directory)).data;
+    return fileAddress(folder / platform::pathFromUtf8(std::string(link)));
 }
 
 }  // namespace corvelle::app
