@@ -173,16 +173,16 @@ protected:
         // "<img src=…>" names the watched file by its whole path, and a relative "w.png" from the working
         // folder, where a rich-text tooltip would look first.
         const std::string path = folder.utf8("w.png");
-        const std::string far = "<a href=http://127.0.0.1:9/>";
+        const std::string elsewhere = "<a href=http://127.0.0.1:9/>";
         hostile = {
             {"<img src=" + path + ">提示基金", "提示基金"},
             {"<b>粗体基金</b>", "粗体基金"},
             {"&lt;实体基金", "实体基金"},
-            {far + "链接基金</a>", "链接基金"},
+            {elsewhere + "链接基金</a>", "链接基金"},
             {"<b>粗体股</b>", "粗体股"},
             {"&lt;实体股", "实体股"},
             {"<img src=" + path + ">图片股", "图片股"},
-            {far + "链接股</a>", "链接股"},
+            {elsewhere + "链接股</a>", "链接股"},
             {"<i>斜体行业</i>", "斜体行业"},
             {"&lt;实体行业", "实体行业"},
             {"<img src=w.png>图片行业", "图片行业"},
