@@ -25,6 +25,9 @@ echo "== formatting"
 echo "== include direction"
 ./scripts/check-include-direction.sh
 
+echo "== plain text"
+./scripts/check-plain-text.sh
+
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

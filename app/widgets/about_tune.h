@@ -25,6 +25,9 @@ public:
     // Handler of the About window going away: stops the tune and clears the tune flag.
     void aboutClosing();
 
+    // Whether the tune can sound at all (the program was shipped with what plays it).
+    [[nodiscard]] bool canPlay() { return player().canPlay(); }
+
     // True from the moment the tune was started until the About window is destroyed.
     [[nodiscard]] bool tuneFlag() const { return m_flag; }
 

@@ -30,6 +30,7 @@ constexpr unsigned int kLinkBlue = packBgr(102, 178, 255);  // readable on black
 constexpr int kInstructionPixels = 16;
 constexpr int kLinkPixels = 16;
 constexpr int kContactPixels = 19;
+constexpr int kNotePixels = 14;
 
 QByteArray resourceBytes(const char* path)
 {
@@ -75,7 +76,7 @@ ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geomet
     label->setText(caption);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(QString::fromStdString(aboutLinkAddress(link)));
+    setPlainToolTip(label, QString::fromStdString(aboutLinkAddress(link)));
     setTextColour(label, kLinkBlue);
     QObject::connect(label, &ClickLabel::released, label, [link, openAddress] {
         if (openAddress)
@@ -114,7 +115,7 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
             m_services.openAddress);
 
     // The donation picture keeps its proportions in a box made to them, so stretching does not distort.
-    auto* donate = new QLabel(this);  // owned by the window
+    QLabel* donate = newPlainLabel(this);  // owned by the window
     donate->setObjectName(QString::fromUtf8("图片框1"));
     donate->setGeometry(435, 78, 400, 177);
     donate->setScaledContents(true);
@@ -125,6 +126,14 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
     badge->setPixmap(resourcePicture(kBadgePictureResource));
     badge->setCursor(Qt::PointingHandCursor);
     connect(badge, &ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
+    // A package without the tune's player (the Windows one) says so where the badge would play.
+    if (!m_services.tune.canPlay()) {
+        ClickLabel* note = addLabel(this, "标签_乐曲", {435, 257, 400, 20}, layoutFont(kNotePixels));
+        setControlText(note, noTuneNote());
+        note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setBackgroundColour(note, kBlack);
+        setTextColour(note, kOrange);
+    }
 
     ClickLabel* contact = addLabel(this, "标签_2", {640, 296, 195, 49}, layoutFont(kContactPixels));
     setControlText(contact, contactLine());
@@ -159,6 +168,12 @@ const std::string& aboutTune()
     return kTune;
 }
 
+const std::string& noTuneNote()
+{
+    static const std::string kText = text::utf8ToGbk("本版本不带乐曲播放模块，点击徽章不会播放乐曲");
+    return kText;
+}
+
 const std::string& aboutInstructions()
 {
     static const std::string kText = text::utf8ToGbk("使用说明\r\n"
@@ -182,17 +197,11 @@ std::string aboutLinkAddress(std::string_view link)
 {
     if (collect::isWebAddress(link))
         return std::string(link);
-    std::vector<std::filesystem::path> roots;
+    // The program's own pages lie in its data folder; the program never looks where it was built.
+    std::filesystem::path folder;
     if (std::string directory = platform::executableDirectory(); !directory.empty())
-        roots.push_back(platform::programFolders(platform::pathFromUtf8(directory)).data);
-    roots.push_back(platform::pathFromUtf8(CORVELLE_SOURCE_DIR));
-    const std::filesystem::path relative = platform::pathFromUtf8(std::string(link));
-    for (const std::filesystem::path& root : roots) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(root / relative, error))
-            return fileAddress(root / relative);
-    }
-    return fileAddress(roots.front() / relative);
+        folder = platform::programFolders(platform::pathFromUtf8(directory)).data;
+    return fileAddress(folder / platform::pathFromUtf8(std::string(link)));
 }
 
 }  // namespace corvelle::app

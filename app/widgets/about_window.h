@@ -52,6 +52,9 @@ void openAboutAddress(const std::string& address);
 // The embedded tune, byte for byte as it is handed to the player.
 [[nodiscard]] const std::string& aboutTune();
 
+// What 标签_乐曲 says when the program was shipped without the tune's player, GBK.
+[[nodiscard]] const std::string& noTuneNote();
+
 // The instruction text of 标签_说明: fourteen lines with CR LF between them, GBK.
 [[nodiscard]] const std::string& aboutInstructions();
 

@@ -6,11 +6,12 @@
 #include "platform/directories.h"
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QLibrary>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -27,38 +28,46 @@ struct TuneModule {
     RenderTuneFunction render = nullptr;
 };
 
-TuneModule loadTuneModule()
+TuneModule loadTuneModule(const std::filesystem::path& file)
 {
-    // In the program's module folder (beside the executable in a build tree, lib/<triplet>/corvelle when
-    // installed); else wherever the system's loader finds it.
-    const QString name = QString::fromLatin1(kTuneModuleFile);
-    const std::string folder = platform::utf8FromPath(
-        platform::programFolders(platform::pathFromUtf8(platform::executableDirectory())).modules);
-    const QString besideProgram = QDir(QString::fromStdString(folder)).filePath(name);
+    // Only by its absolute path: QLibrary, like the system's loader, searches elsewhere for a bare name.
+    std::error_code error;
+    if (!file.is_absolute() || !std::filesystem::is_regular_file(file, error))
+        return {};
     // Never unloaded (no unload() call, and QLibrary's destructor keeps it): a worker left to finish alone
     // may still be inside it when everything else has gone.
-    QLibrary library(besideProgram);
+    QLibrary library(QString::fromStdString(platform::utf8FromPath(file)));
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library.load()) {
-        library.setFileName(name);
-        if (!library.load())
-            return {};
-    }
+    if (!library.load())
+        return {};
     TuneModule module;
     module.play = reinterpret_cast<PlayTuneFunction>(library.resolve(kPlayTuneSymbol));
     module.render = reinterpret_cast<RenderTuneFunction>(library.resolve(kRenderTuneSymbol));
     return module;
 }
 
-// Loads the module at the first call, from whichever thread makes it; FluidSynth and the ~50 libraries
-// it pulls in are only needed once a tune is played, so the program starts without them.
-const TuneModule& tuneModule()
+// Loads a module at the first call for its path, from whichever thread makes it; FluidSynth and the ~50
+// libraries it pulls in are only needed once a tune is played, so the program starts without them.
+TuneModule tuneModule(const std::filesystem::path& file)
 {
-    static const TuneModule kModule = loadTuneModule();
-    return kModule;
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, TuneModule> loaded;
+    std::lock_guard lock(mutex);
+    auto found = loaded.find(file);
+    if (found == loaded.end())
+        found = loaded.emplace(file, loadTuneModule(file)).first;
+    return found->second;
 }
 
 }  // namespace
+
+std::filesystem::path tuneModuleFile()
+{
+    const std::string folder = platform::executableDirectory();
+    if (folder.empty())
+        return {};
+    return platform::programFolders(platform::pathFromUtf8(folder)).modules / kTuneModuleFile;
+}
 
 std::string findSoundFont()
 {
@@ -91,7 +100,7 @@ void FluidSynthTunePlayer::play(std::string midi)
         std::thread thread([session, midi = std::move(midi), options = m_options] {
             // Loading the module can take a while the first time: it happens here, never on the caller's
             // thread. Without it the tune stays silent.
-            if (PlayTuneFunction playTune = tuneModule().play)
+            if (PlayTuneFunction playTune = tuneModule(options.module).play)
                 playTune(*session, midi, options);
             std::lock_guard lock(session->mutex);
             session->finished = true;
@@ -101,6 +110,12 @@ void FluidSynthTunePlayer::play(std::string midi)
     } catch (const std::system_error&) {
         // No thread, no tune: failing to play stays silent.
     }
+}
+
+bool FluidSynthTunePlayer::canPlay() const
+{
+    std::error_code error;
+    return m_options.module.is_absolute() && std::filesystem::is_regular_file(m_options.module, error);
 }
 
 void FluidSynthTunePlayer::stop()
@@ -148,10 +163,10 @@ bool FluidSynthTunePlayer::stopAndJoinUntil(std::chrono::steady_clock::time_poin
 }
 
 RenderedTune renderTune(std::string_view midi, const std::string& soundFont, int sampleRate,
-                        double maxSeconds)
+                        double maxSeconds, const std::filesystem::path& module)
 {
     RenderedTune tune;
-    if (RenderTuneFunction render = tuneModule().render)
+    if (RenderTuneFunction render = tuneModule(module).render)
         render(midi, soundFont, sampleRate, maxSeconds, tune);
     return tune;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     virtual void play(std::string midi) = 0;
     // Stops what is playing; nothing happens when nothing plays.
     virtual void stop() = 0;
+    // Whether the player can sound at all; the About window says so when it cannot.
+    [[nodiscard]] virtual bool canPlay() const { return true; }
     // Stops what is playing and waits at most timeoutMs for every piece of the player's background work to
     // end; false when some of it still runs (the process must then not unload what it runs in).
     virtual bool stopAndWait(int /*timeoutMs*/)
@@ -41,12 +44,21 @@ public:
 // none is.
 [[nodiscard]] std::string findSoundFont();
 
+// The tune module's absolute path: in the program's module folder (beside the executable in a build tree
+// or an unzipped folder, lib/<triplet>/corvelle when installed). The module is loaded from there or not at
+// all, never by its bare name: the system's loader would look in the working folder too (Windows does),
+// where anyone who shares that folder could plant a module of that name. A package without the module
+// (the Windows one) has no tune.
+[[nodiscard]] std::filesystem::path tuneModuleFile();
+
 struct FluidSynthOptions {
     std::string soundFont = findSoundFont();
     // FluidSynth audio drivers to try, in order; when none opens a device the tune stays silent.
     std::vector<std::string> audioDrivers = platform::audioDrivers();
     // Where the "file" driver writes its raw samples; unused by the other drivers.
     std::string outputFile;
+    // The module to load, by absolute path; the tune stays silent when it is not there.
+    std::filesystem::path module = tuneModuleFile();
 };
 
 // Plays through FluidSynth. Everything that can take time (loading the FluidSynth module at the first tune,
@@ -59,6 +71,8 @@ public:
 
     void play(std::string midi) override;
     void stop() override;
+    // True when the module is there to be loaded.
+    [[nodiscard]] bool canPlay() const override;
     // Also waits for the workers of earlier tunes still closing their device.
     bool stopAndWait(int timeoutMs) override;
 
@@ -92,9 +106,10 @@ struct RenderedTune {
 
 // Renders the file through the same synthesiser set-up the player uses, as FluidSynth's player plays
 // it: to the file's end and on through the ringing out of the last notes. No samples when the SoundFont
-// or the MIDI data (or the FluidSynth module) cannot be loaded; stops after maxSeconds whatever the file
-// says.
+// or the MIDI data (or the FluidSynth module, loaded from module) cannot be loaded; stops after
+// maxSeconds whatever the file says.
 [[nodiscard]] RenderedTune renderTune(std::string_view midi, const std::string& soundFont, int sampleRate,
-                                      double maxSeconds = 600.0);
+                                      double maxSeconds = 600.0,
+                                      const std::filesystem::path& module = tuneModuleFile());
 
 }  // namespace corvelle::app

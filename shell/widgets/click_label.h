@@ -1,4 +1,5 @@
-// ClickLabel: a label that reports the left mouse button, as the program's labels act as buttons.
+// ClickLabel: a label that reports the left mouse button, as the program's labels act as buttons. Like
+// every label of the program it shows its text as it is, never as markup.
 #pragma once
 
 #include <QLabel>
@@ -9,7 +10,7 @@ class ClickLabel : public QLabel {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    explicit ClickLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 signals:
     // The left button went down over the label. The second press of a double-click counts too.

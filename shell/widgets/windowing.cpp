@@ -12,7 +12,10 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVariant>
@@ -100,6 +103,49 @@ std::string toGbk(const QString& text)
 QColor colourFromBgr(unsigned int bgr)
 {
     return QColor(redOf(bgr), greenOf(bgr), blueOf(bgr));
+}
+
+QString plainToolTip(const QString& text)
+{
+    // Escaped only when Qt would read markup (its own test, the one QToolTip applies), so a plain tooltip
+    // keeps its text for readers of toolTip(). Blanks stay as typed, lines as given.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p style='white-space:pre'>") + escaped + QStringLiteral("</p>");
+}
+
+QString plainToolTip(const std::string& gbk)
+{
+    return plainToolTip(toQString(gbk));
+}
+
+void setPlainToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(plainToolTip(text));
+}
+
+void setPlainToolTip(QTableWidgetItem* item, const QString& text)
+{
+    item->setToolTip(plainToolTip(text));
+}
+
+void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text)
+{
+    item->setToolTip(column, plainToolTip(text));
+}
+
+void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget)
+{
+    QToolTip::showText(globalPosition, plainToolTip(text), widget);
+}
+
+QLabel* newPlainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);  // owned by the parent
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 void setControlText(QLabel* label, const std::string& gbk)

@@ -10,7 +10,10 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPoint;
+class QTableWidgetItem;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace corvelle::app {
@@ -21,6 +24,24 @@ namespace corvelle::app {
 
 // A 0x00BBGGRR colour value (red in the lowest byte) as a QColor.
 [[nodiscard]] QColor colourFromBgr(unsigned int bgr);
+
+// The one way texts reach tooltips and labels. Qt reads a tooltip, and a label left to guess, as rich
+// text when it looks like markup, and rich text loads what an <img> tag names: a name from a web page
+// could make the window open a file, a device or a network share. Every text from the web or from
+// 配置.ini (and, for simplicity, every other text too) goes through these and shows as typed;
+// scripts/check-plain-text.sh keeps the other ways out of the program.
+//
+// A tooltip text that Qt shows as it is: unchanged when Qt would not read it as markup, else written
+// out as markup that shows it literally (escaped, blanks and line breaks kept).
+[[nodiscard]] QString plainToolTip(const QString& text);
+[[nodiscard]] QString plainToolTip(const std::string& gbk);
+void setPlainToolTip(QWidget* widget, const QString& text);
+void setPlainToolTip(QTableWidgetItem* item, const QString& text);
+void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text);
+// Shows a tooltip at once (for widgets that work out their tooltip when hovered).
+void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget);
+// A label that shows its text as it is, never as markup.
+[[nodiscard]] QLabel* newPlainLabel(QWidget* parent);
 
 // Label and edit box texts.
 void setControlText(QLabel* label, const std::string& gbk);

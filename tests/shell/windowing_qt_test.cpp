@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -51,6 +54,54 @@ TEST(LabelText, IsShownAsPlainTextWhateverItHolds)
     setControlText(&label, "<b>600519</b>&amp;");
     EXPECT_EQ(label.text(), QStringLiteral("<b>600519</b>&amp;"));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+TEST(PlainToolTip, ShowsTheTextAsTypedOnTheTooltipItself)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* shown;  // what the tooltip's own label shows, lines joined by "|"
+    };
+    const Case cases[] = {
+        {"plain", "贵州茅台 9.87%", "贵州茅台 9.87%"},
+        {"a tag", "<b>粗体</b>", "<b>粗体</b>"},
+        {"a picture", "<img src=w.png>提示", "<img src=w.png>提示"},
+        {"a link", "<a href=http://127.0.0.1:9/>链接</a>", "<a href=http://127.0.0.1:9/>链接</a>"},
+        {"an entity", "&lt;实体 &amp;", "&lt;实体 &amp;"},
+        {"blanks kept", "<i>a  b</i>   c", "<i>a  b</i>   c"},
+        {"lines kept", "<b>行业</b>\n110011  9.50%", "<b>行业</b>|110011  9.50%"},
+    };
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        setPlainToolTip(&owner, text);
+        QHelpEvent hover(QEvent::ToolTip, QPoint(10, 10), owner.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&owner, &hover);
+        ASSERT_TRUE(QToolTip::isVisible());
+        QLabel* shownTip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible())
+                shownTip = qobject_cast<QLabel*>(widget);
+        ASSERT_NE(shownTip, nullptr);
+        QString shown = shownTip->text();
+        if (shownTip->textFormat() == Qt::RichText ||
+            (shownTip->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown))) {
+            QTextDocument document;
+            document.setHtml(shown);
+            shown = document.toPlainText();
+        }
+        shown.replace(QChar::LineSeparator, QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|'));
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        // A text Qt would not read as markup stays as it is, for whoever reads toolTip().
+        if (!Qt::mightBeRichText(text)) {
+            EXPECT_EQ(owner.toolTip(), text);
+        }
+        QToolTip::hideText();
+    }
 }
 
 TEST(EditBoxText, HasCrLfBetweenLines)

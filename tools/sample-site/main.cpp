@@ -109,19 +109,13 @@ void requestStop(int /*signal*/)
     gStopRequested = true;
 }
 
-// The data folder: the one given, else a "data" folder beside the executable, else the source tree's.
+// The data folder: the one given, else the "data" folder beside the executable (the build puts one there).
 std::filesystem::path dataFolder(const Options& options)
 {
     if (options.dataFolder)
         return *options.dataFolder;
-    std::error_code error;
     const std::filesystem::path executable = corvelle::platform::executablePath();
-    if (!executable.empty()) {
-        std::filesystem::path beside = executable.parent_path() / "data";
-        if (std::filesystem::exists(beside / "funds.tsv", error))
-            return beside;
-    }
-    return corvelle::samplesite::sourceDataFolder();
+    return executable.empty() ? std::filesystem::path("data") : executable.parent_path() / "data";
 }
 
 }  // namespace

@@ -255,9 +255,4 @@ LoadResult loadSiteData(const std::filesystem::path& folder)
     return Loader(folder).load();
 }
 
-std::filesystem::path sourceDataFolder()
-{
-    return CORVELLE_SAMPLE_SITE_SOURCE_DATA;
-}
-
 }  // namespace corvelle::samplesite

@@ -78,7 +78,8 @@ struct LoadResult {
 // Reads stocks.tsv, funds.tsv and holdings.tsv from folder and checks that they fit together.
 [[nodiscard]] LoadResult loadSiteData(const std::filesystem::path& folder);
 
-// The data folder in the source tree this program was built from.
+// The data folder in the source tree, for the tests and benchmarks that serve it from there; defined in
+// corvelle_sample_site_source, which the program itself does not link: it never knows where its source lay.
 [[nodiscard]] std::filesystem::path sourceDataFolder();
 
 }  // namespace corvelle::samplesite

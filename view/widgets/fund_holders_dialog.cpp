@@ -43,9 +43,8 @@ FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells, const s
     setModal(true);
     setFont(app::layoutFont(kTextPixels));
 
-    auto* caption = new QLabel(this);
+    QLabel* caption = app::newPlainLabel(this);
     caption->setObjectName(QString::fromUtf8("标签_持有基金_股票"));
-    caption->setTextFormat(Qt::PlainText);
     caption->setText(app::toQString(stockCells[0] + ' ' + stockCells[1]) + QString::fromUtf8(" 的持有基金"));
     caption->setFont(app::layoutFont(kCaptionPixels, true));
 
@@ -82,9 +81,8 @@ FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells, const s
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     if (!gbkIndustryLine.empty()) {
-        auto* industry = new QLabel(this);
+        QLabel* industry = app::newPlainLabel(this);  // the industry comes from a web reply
         industry->setObjectName(QString::fromUtf8("标签_持有基金_行业"));
-        industry->setTextFormat(Qt::PlainText);  // the industry comes from a web reply
         industry->setText(app::toQString(gbkIndustryLine));
         layout->addWidget(industry);
     }

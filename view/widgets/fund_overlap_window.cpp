@@ -37,9 +37,8 @@ constexpr int kMeasuredCells = 100;
 
 QLabel* textLabel(const char* objectName, const std::string& gbk, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = app::newPlainLabel(parent);  // fund names come from web pages
     label->setObjectName(QString::fromUtf8(objectName));
-    label->setTextFormat(Qt::PlainText);  // fund names come from web pages
     label->setWordWrap(true);
     label->setText(app::toQString(gbk));
     label->setVisible(!gbk.empty());
@@ -55,7 +54,7 @@ FundOverlapWindow::FundOverlapWindow(collect::OverlapMatrix matrix, QWidget* par
     setWindowTitle(QString::fromUtf8("基金重合度"));
     setFont(app::layoutFont(kTextPixels));
 
-    auto* explanation = new QLabel(this);
+    QLabel* explanation = app::newPlainLabel(this);
     explanation->setWordWrap(true);
     explanation->setText(QString::fromUtf8("两只基金前十大持仓的重合度（%）：两者都持有的股票，"
                                            "各取较小的持仓比例相加。对角线为该基金前十大持仓合计。"));

@@ -69,7 +69,7 @@ void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
         for (std::size_t column = 0; column < rows[index].size(); ++column) {
             // Texts from the archive reply are shown as they are, never as markup.
             auto* item = new QTableWidgetItem(app::toQString(rows[index][column]));
-            item->setToolTip(item->text());  // a long note or name is cut in its cell
+            app::setPlainToolTip(item, item->text());  // a long note or name is cut in its cell
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             const bool number = column >= firstNumber && column <= lastNumber;
             item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -79,9 +79,8 @@ void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
 
 QLabel* textLabel(const char* objectName, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = app::newPlainLabel(parent);  // fund codes and names come from the run's pages
     label->setObjectName(QString::fromUtf8(objectName));
-    label->setTextFormat(Qt::PlainText);  // fund codes and names come from the run's pages
     label->setWordWrap(true);
     return label;
 }

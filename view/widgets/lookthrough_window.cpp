@@ -81,9 +81,8 @@ QTableWidgetItem* readOnlyItem(const std::string& gbk, Qt::Alignment alignment)
 
 QLabel* textLabel(const char* objectName, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = app::newPlainLabel(parent);  // fund names come from web pages
     label->setObjectName(QString::fromUtf8(objectName));
-    label->setTextFormat(Qt::PlainText);  // fund names come from web pages
     label->setWordWrap(true);
     return label;
 }
@@ -123,7 +122,7 @@ void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
 void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
 {
     field->setProperty("invalid", invalid);
-    field->setToolTip(app::toQString(gbkReason));
+    app::setPlainToolTip(field, app::toQString(gbkReason));
     if (!invalid) {
         field->setPalette(QPalette());  // back to the window's theme
         return;

@@ -4,26 +4,11 @@
 #include "shell/widgets/windowing.h"
 
 #include <QLabel>
-#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <cstddef>
 
 namespace corvelle::view {
-
-namespace {
-
-// A tooltip that shows its text as it is: Qt reads a tooltip starting like a tag as markup, and a code
-// typed into the box may well start that way.
-QString plainToolTip(const std::string& gbk)
-{
-    QString text = app::toQString(gbk);
-    if (Qt::mightBeRichText(text))
-        text = Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
-    return text;
-}
-
-}  // namespace
 
 QtResultsDisplay::QtResultsDisplay(QTreeWidget* list, QLabel* progressLabel)
     : m_list(list), m_progressLabel(progressLabel)
@@ -59,15 +44,15 @@ void QtResultsDisplay::appendRowWithToolTip(const collect::CellRow& cells, const
     QTreeWidgetItem* item = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
     if (item == nullptr)
         return;
-    const QString toolTip = plainToolTip(gbkToolTip);
+    const QString toolTip = app::toQString(gbkToolTip);
     for (int column = 0; column < m_list->columnCount(); ++column)
-        item->setToolTip(column, toolTip);
+        app::setPlainToolTip(item, column, toolTip);
 }
 
 void QtResultsDisplay::setProgressToolTip(const std::string& gbkText)
 {
     if (m_progressLabel)
-        m_progressLabel->setToolTip(plainToolTip(gbkText));
+        app::setPlainToolTip(m_progressLabel, app::toQString(gbkText));
 }
 
 void QtResultsDisplay::setProgressText(const std::string& gbkText)
