@@ -136,9 +136,14 @@ void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text)
     item->setToolTip(column, plainToolTip(text));
 }
 
-void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget)
+void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget, const QRect& area)
 {
-    QToolTip::showText(globalPosition, plainToolTip(text), widget);
+    QToolTip::showText(globalPosition, plainToolTip(text), widget, area);
+}
+
+void hideToolTip()
+{
+    QToolTip::hideText();
 }
 
 QLabel* newPlainLabel(QWidget* parent)

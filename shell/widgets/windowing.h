@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -38,8 +39,11 @@ namespace corvelle::app {
 void setPlainToolTip(QWidget* widget, const QString& text);
 void setPlainToolTip(QTableWidgetItem* item, const QString& text);
 void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text);
-// Shows a tooltip at once (for widgets that work out their tooltip when hovered).
-void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget);
+// Shows a tooltip at once (for widgets that work out their tooltip when hovered); with an area, it stays
+// while the pointer is inside it.
+void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget,
+                      const QRect& area = {});
+void hideToolTip();
 // A label that shows its text as it is, never as markup.
 [[nodiscard]] QLabel* newPlainLabel(QWidget* parent);
 

@@ -10,7 +10,6 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -79,13 +78,6 @@ QColor withContrast(const QColor& colour, const QColor& background, double ratio
             return mixed;
     }
     return towards;
-}
-
-// A tooltip that shows its text as it is: Qt reads a tooltip that looks like markup as markup, and a
-// name comes from the web.
-QString plainToolTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
 QFont chartFont(bool bold = false)
@@ -257,11 +249,11 @@ bool LookThroughChart::event(QEvent* event)
     const auto* help = static_cast<QHelpEvent*>(event);
     for (const DrawnBar& line : layoutBars()) {
         if (line.labelArea.contains(help->pos()) && line.label != line.fullLabel) {
-            QToolTip::showText(help->globalPos(), plainToolTip(line.fullLabel), this, line.labelArea);
+            app::showPlainToolTip(help->globalPos(), line.fullLabel, this, line.labelArea);
             return true;
         }
     }
-    QToolTip::hideText();
+    app::hideToolTip();
     event->ignore();
     return true;
 }
