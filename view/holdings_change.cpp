@@ -162,6 +162,8 @@ MoneyChange MoneyChangeTally::result() const
     }
     result.fundsCounted = m_fundsCounted;
     result.leftOut = m_leftOut;
+    result.amountsFilledIn =
+        std::any_of(m_amounts.begin(), m_amounts.end(), [](const auto& amount) { return amount.second > 0; });
     result.rows.reserve(m_order.size());
     for (const std::string& key : m_order) {
         const Sum& sum = m_byStock.at(key);
@@ -324,6 +326,7 @@ std::string moneyChangeSummary(const MoneyChange& change)
     static const std::string kRemoved = gbk(" 只，退出 ");
     static const std::string kFunds = gbk(" 只；计入 ");
     static const std::string kFundsEnd = gbk(" 只基金");
+    static const std::string kNotYet = gbk("填了持有金额的基金还没有读到");
     static const std::string kNothingCounted = gbk("填了持有金额的基金都未计入：");
     static const std::string kLeftOut = gbk("；未计入：");
     static const std::string kSeparator = gbk("、");
@@ -338,7 +341,7 @@ std::string moneyChangeSummary(const MoneyChange& change)
     if (change.tooLarge)
         return kTooLarge;
     if (change.fundsCounted == 0 && change.leftOut.empty())
-        return kNone;
+        return change.amountsFilledIn ? kNotYet : kNone;
     std::string summary;
     if (change.fundsCounted > 0)
         summary = kAdded + yuanText(change.added) + kCut + yuanText(change.cut) + kNew +

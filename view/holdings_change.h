@@ -104,6 +104,8 @@ struct MoneyChange {
     int fundsCounted = 0;
     // The funds with an amount above 0 that count for no money, in their order, and why.
     std::vector<LeftOutFund> leftOut;
+    // Some fund was given an amount above 0, whether or not it has come yet.
+    bool amountsFilledIn = false;
     // The amounts add up beyond what the sums hold exactly (10^14 yuan); rows and leftOut are then empty.
     bool tooLarge = false;
 

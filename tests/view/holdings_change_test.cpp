@@ -166,6 +166,7 @@ TEST(MoneyChange, TheSummaryNamesTheFundsLeftOutAndAsksForAmountsOnlyWhenNoneIsF
     };
     const std::vector<Case> cases = {
         {"no amount anywhere", {feeder, single}, {}, "没有填了持有金额的基金；金额在“我的持仓穿透”中填写"},
+        {"an amount for a fund that has not come yet", {}, {{"000006", 500}}, "填了持有金额的基金还没有读到"},
         {"the amount filled in, the fund left out",
          {feeder},
          {{"000006", 500'000}},

@@ -226,11 +226,14 @@ TEST_F(HoldingsChangeTest, ShowsWhatEachFundAddedAndCutAndWhatThatDidToMyMoney)
 
 TEST_F(HoldingsChangeTest, StopsWhenAskedOrWhenTheProgramEnds)
 {
+    writeFileBytes(folder.file("配置.ini"), gbk("[持有金额]\r\n481010=10000\r\n"));
     makeView(true);
     analyse("481010\r\n002264\r\n050025");
     HoldingsChangeWindow* changes = openWindow();
     ASSERT_NE(changes, nullptr);
     EXPECT_TRUE(changes->fetching());
+    // Before any reply, an amount filled in is not asked for.
+    EXPECT_EQ(changes->findChild<QLabel*>(q("标签_金额变化"))->text(), q("填了持有金额的基金还没有读到"));
     ASSERT_TRUE(testing::waitUntil([&] { return slowArchive.requestCount("/FundArchivesDatas.aspx") == 1; }));
     // 停止 ends the request under way: the window does not wait for the slow reply, nor ask again.
     QTest::mouseClick(changes->findChild<QPushButton*>(q("按钮_停止")), Qt::LeftButton);
