@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -260,7 +261,7 @@ void HoldingsChangeWindow::takeArrivals()
         m_waiting.push_back(std::move(arrival));
     // A batch shows so many funds at most, and the rest after the event loop had its turn: appending
     // rows is cheap, but thousands at once would still hold the window.
-    constexpr std::size_t kFundsPerBatch = 200;
+    constexpr std::size_t kFundsPerBatch = 64;
     std::vector<Arrival> batch;
     if (m_waiting.size() <= kFundsPerBatch) {
         batch.swap(m_waiting);
@@ -380,12 +381,29 @@ void HoldingsChangeWindow::showMoney()
 {
     m_money = m_tally.result();
     m_moneyShown = true;
-    std::vector<std::vector<std::string>> money;
-    money.reserve(m_money.rows.size());
-    for (const MoneyChangeRow& row : m_money.rows)
-        money.push_back(moneyChangeCells(row));
-    fillTable(m_moneyTable, money, kFirstNumberColumn, money.empty() ? 0 : money.front().size());
     app::setControlText(m_summary, moneyChangeSummary(m_money));
+    // The rows go in slice by slice, the event loop running in between; a newer change of the money
+    // supersedes a fill under way.
+    ++m_moneyGeneration;
+    m_moneyTable->setRowCount(static_cast<int>(m_money.rows.size()));
+    fillMoneyRows(m_moneyGeneration, 0);
+}
+
+void HoldingsChangeWindow::fillMoneyRows(std::uint64_t generation, std::size_t from)
+{
+    if (generation != m_moneyGeneration)
+        return;
+    // Thousands of stocks make tens of thousands of cells: a few milliseconds' worth at a time.
+    constexpr qint64 kSliceNs = 8'000'000;
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t index = from;
+    for (; index < m_money.rows.size() && (index == from || slice.nsecsElapsed() < kSliceNs); ++index)
+        setRowCells(m_moneyTable, static_cast<int>(index), moneyChangeCells(m_money.rows[index]),
+                    kFirstNumberColumn, kMoneyColumnWidths.size());
+    if (index < m_money.rows.size())
+        QMetaObject::invokeMethod(
+            this, [this, generation, index] { fillMoneyRows(generation, index); }, Qt::QueuedConnection);
 }
 
 void HoldingsChangeWindow::copyTable()

@@ -90,6 +90,7 @@ private:
     void showStocks();
     void showMoneyIfShown();
     void showMoney();
+    void fillMoneyRows(std::uint64_t generation, std::size_t from);
     void copyTable();
 
     struct Fund {
@@ -104,7 +105,8 @@ private:
     std::vector<FundChange> m_changes;  // in the order the replies came, which is the funds' order
     MoneyChangeTally m_tally;
     MoneyChange m_money;
-    bool m_moneyShown = true;  // m_money and its table hold every fund the tally holds
+    bool m_moneyShown = true;             // m_money and its table hold every fund the tally holds
+    std::uint64_t m_moneyGeneration = 0;  // of the money table's fill; a newer one supersedes
     bool m_fetching = false;
 
     QLabel* m_progress = nullptr;
