@@ -13,6 +13,8 @@ echo "== analysis of 15 funds, 20 ms latency per request (bench_analysis)"
 "$build/bench/bench_analysis" 20 15
 echo "== refill of 1,000 rows (bench_refill, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_refill"
+echo "== 持仓变化 over 250, 500 and 1,000 funds (bench_holdings_change, offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_holdings_change"
 echo "== many funds: merge, sorts, 配置.ini, the overlap window and the list at 100,000 records (bench_scale)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_scale"
 echo "== cold start to the first shown window (Xvfb)"

@@ -1,5 +1,5 @@
-// Asking the archive service for a fund's quarters: one request per fund, through the same client,
-// limits, address policy and abort flag as every other request.
+// Asking the archive service for a fund's quarters: one request per fund (two at the turn of a year),
+// through the same client, limits, address policy and abort flag as every other request.
 #pragma once
 
 #include "collect/archive_reply.h"
@@ -15,29 +15,39 @@
 namespace corvelle::collect {
 
 // The archive request for a fund: "<archive service>/FundArchivesDatas.aspx?type=jjcc&code=<code>&
-// topline=10&year=&month=", the code percent-encoded so that it cannot add a query key of its own.
-[[nodiscard]] std::string archiveAddress(const std::string& archiveService, const std::string& fundCode);
+// topline=10&year=&month=", the code percent-encoded so that it cannot add a query key of its own; a
+// year above 0 asks that year's quarters ("&year=2025&month=") instead of the newest year's.
+[[nodiscard]] std::string archiveAddress(const std::string& archiveService, const std::string& fundCode,
+                                         int year = 0);
 
 // The limits of a batch of archive requests: base with the Referer "<archive service>/" and, when base
-// sets none, the address policy of the configured services (all three, resolved here: call it off the
-// UI thread; abort cuts a look-up short).
+// sets none, the address policy of the chosen services (all three, resolved here: call it off the UI
+// thread; abort cuts a look-up short).
 [[nodiscard]] FetchLimits archiveLimits(const ServiceAddresses& addresses, FetchLimits base,
                                         const std::atomic<bool>* abort);
 
-// One fund's quarters, newest first; none when the request failed or the reply holds no block.
-[[nodiscard]] std::vector<ArchiveQuarter> fetchArchive(const ServiceAddresses& addresses,
-                                                       const std::string& fundCode, const FetchLimits& limits,
-                                                       const std::atomic<bool>* abort);
+// The year to ask next when a reply holds fewer than two quarters: the latest year its `arryear` lists
+// before the reply's own (its `curyear`, else the year of its quarter, else the latest year listed); 0
+// when there is none or the reply holds two quarters or more.
+[[nodiscard]] int earlierArchiveYear(const ArchiveReply& reply);
+
+// One fund's quarters, newest first. A reply of the newest year holds that year's quarters only: when
+// it holds fewer than two and lists an earlier year, that year is asked once more (the same request with
+// its year, through the same limits and abort) and its quarters join the first ones, so that the latest
+// quarter meets the newest one before it. Not readable when a reply asked could not be read (no
+// answer, or one cut off).
+[[nodiscard]] ArchiveReply fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
+                                        const FetchLimits& limits, const std::atomic<bool>* abort);
 
 // What fetchArchives reports, on the thread that calls it.
 struct ArchiveProgress {
     std::function<void(std::size_t index)> starting;  // before the request of codes[index]
-    std::function<void(std::size_t index, std::vector<ArchiveQuarter> quarters)> read;
+    std::function<void(std::size_t index, ArchiveReply reply)> read;
 };
 
-// One request per code, in order, sharing one run's caches and archiveLimits(addresses, base, &abort);
-// stops before the next request once abort turns true (the request under way ends at once). True when
-// every code was asked.
+// One fund after the other, in order, sharing one run's caches and archiveLimits(addresses, base,
+// &abort); stops before the next request once abort turns true (the request under way ends at once).
+// True when every code was asked.
 bool fetchArchives(const ServiceAddresses& addresses, const std::vector<std::string>& codes, FetchLimits base,
                    const std::atomic<bool>& abort, const ArchiveProgress& progress);
 

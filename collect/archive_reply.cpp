@@ -10,6 +10,7 @@
 #include "text/text_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -98,23 +99,118 @@ std::optional<std::string> scriptStringAt(std::string_view text, std::size_t sta
     return std::nullopt;
 }
 
-// The reply's content member: the first "content" name followed by a colon and a quoted string, blanks
-// allowed around the colon.
-std::optional<std::string> contentOf(std::string_view reply)
+// Just past the quote that closes the script string opened by the quote at open, stepping over escapes
+// as scriptStringAt does; the text's end when none closes it.
+std::size_t closingQuoteEnd(std::string_view text, std::size_t open)
+{
+    const char quote = text[open];
+    std::size_t at = open + 1;
+    while (at < text.size()) {
+        if (text[at] == quote)
+            return at + 1;
+        at += text[at] == '\\' && at + 1 < text.size() ? 1 + text::characterLength(text, at + 1)
+                                                       : text::characterLength(text, at);
+    }
+    return text.size();
+}
+
+// Where a member's value starts: behind the first name (not the end of a longer name) followed by a
+// colon, blanks allowed around the colon; npos when there is none.
+std::size_t memberValueAt(std::string_view text, std::string_view name)
+{
+    for (std::size_t at = findAscii(text, name, 0); at != std::string_view::npos;
+         at = findAscii(text, name, at + name.size())) {
+        if (at > 0 && (text::isAsciiAlphanumeric(text[at - 1]) || text[at - 1] == '_'))
+            continue;
+        const std::size_t k = skipBlanks(text, at + name.size());
+        if (k >= text.size() || text[k] != ':')
+            continue;
+        return skipBlanks(text, k + 1);
+    }
+    return std::string_view::npos;
+}
+
+// The reply's content member: its string's text (nothing when no quote closes it) and where the value
+// stands in the reply, quotes included.
+struct Content {
+    std::optional<std::string> text;
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// The first "content" member whose value is a quoted string.
+std::optional<Content> contentOf(std::string_view reply)
 {
     constexpr std::string_view kName = "content";
-    for (std::size_t at = findAscii(reply, kName, 0); at != std::string_view::npos;
-         at = findAscii(reply, kName, at + kName.size())) {
-        if (at > 0 && (text::isAsciiAlphanumeric(reply[at - 1]) || reply[at - 1] == '_'))
-            continue;
-        std::size_t k = skipBlanks(reply, at + kName.size());
-        if (k >= reply.size() || reply[k] != ':')
-            continue;
-        k = skipBlanks(reply, k + 1);
-        if (k < reply.size() && (reply[k] == '"' || reply[k] == '\''))
-            return scriptStringAt(reply, k + 1, reply[k]);
+    for (std::size_t from = 0; from < reply.size();) {
+        const std::size_t at = memberValueAt(reply.substr(from), kName);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        const std::size_t k = from + at;
+        if (k < reply.size() && (reply[k] == '"' || reply[k] == '\'')) {
+            Content content{scriptStringAt(reply, k + 1, reply[k]), k, closingQuoteEnd(reply, k)};
+            return content;
+        }
+        from = k;
     }
     return std::nullopt;
+}
+
+// The content with its HTML comments left out; a comment that never closes runs to the end. '<', '!',
+// '-' and '>' are below every second byte of a GBK character: byte searches cannot split one.
+std::string withoutComments(std::string_view content)
+{
+    std::string kept;
+    std::size_t at = 0;
+    while (at < content.size()) {
+        const std::size_t open = content.find("<!--", at);
+        kept.append(content.substr(at, std::min(open, content.size()) - at));
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = content.find("-->", open + 4);
+        if (close == std::string_view::npos)
+            break;
+        at = close + 3;
+    }
+    return kept;
+}
+
+// A year as the envelope writes it: four digits, perhaps quoted. 0 for anything else.
+int yearAt(std::string_view text, std::size_t at)
+{
+    if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+        ++at;
+    int year = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && text::isAsciiDigit(text[at]) && digits < 5; ++at, ++digits)
+        year = year * 10 + (text[at] - '0');
+    return digits == 4 ? year : 0;
+}
+
+// The years of an `arryear:[2025,2024]` member, in their order, at most kMaxArchiveYears of them.
+std::vector<int> yearsOf(std::string_view envelope)
+{
+    std::vector<int> years;
+    std::size_t at = memberValueAt(envelope, "arryear");
+    if (at >= envelope.size() || envelope[at] != '[')
+        return years;
+    const std::size_t end = std::min(envelope.find(']', at), envelope.size());
+    for (++at; at < end && years.size() < kMaxArchiveYears;) {
+        if (const int year = yearAt(envelope, skipBlanks(envelope, at)); year != 0)
+            years.push_back(year);
+        const std::size_t comma = envelope.find(',', at);
+        if (comma == std::string_view::npos || comma > end)
+            break;
+        at = comma + 1;
+    }
+    return years;
+}
+
+// The value of `curyear:2025`; 0 when there is none.
+int currentYearOf(std::string_view envelope)
+{
+    const std::size_t at = memberValueAt(envelope, "curyear");
+    return at == std::string_view::npos ? 0 : yearAt(envelope, at);
 }
 
 // The text with "&nbsp;" as a blank and "&amp;" as "&", the two entities the service writes.
@@ -200,9 +296,10 @@ struct Cell {
 };
 using Row = std::vector<Cell>;
 
-// Walks a table's rows in order: a row begins at each <tr>, a cell at each <td> or <th>; text outside a
-// cell is dropped, as are all other tags (the "<br />" inside a header joins its two halves). onRow
-// returns false to stop the walk.
+// Walks the rows of the table that opens the text, in order, up to the end of that table: a row begins
+// at each <tr>, a cell at each <td> or <th>; text outside a cell is dropped, as are all other tags (the
+// "<br />" inside a header joins its two halves). A table nested in a cell adds its text to the cell and
+// neither ends the outer table nor starts rows of its own. onRow returns false to stop the walk.
 void walkRows(std::string_view table, const std::function<bool(const Row&)>& onRow)
 {
     Row row;
@@ -213,6 +310,7 @@ void walkRows(std::string_view table, const std::function<bool(const Row&)>& onR
         inCell = false;
         return goOn;
     };
+    std::size_t depth = 0;
     std::size_t at = 0;
     while (at < table.size()) {
         const std::size_t open = table.find('<', at);
@@ -227,6 +325,22 @@ void walkRows(std::string_view table, const std::function<bool(const Row&)>& onR
         at = close + 1;
         const bool closing = tag.starts_with('/');
         const std::string name = tagName(tag);
+        if (name == "table") {
+            if (!closing) {
+                ++depth;
+            } else if (depth <= 1) {
+                break;  // the end of the table walked
+            } else {
+                --depth;
+            }
+            continue;
+        }
+        if (depth > 1) {
+            // Inside a nested table only the text counts, and its links when the cell has none yet.
+            if (name == "a" && !closing && inCell && row.back().link.empty())
+                row.back().link = hrefOf(tag);
+            continue;
+        }
         if (name == "tr") {
             if (!finishRow())
                 return;
@@ -355,8 +469,8 @@ ArchiveQuarter quarterOf(std::string_view block)
     quarter.title = titleOf(head);
     quarter.asOfDate = asOfDateOf(head);
 
-    const std::string_view rest = block.substr(tableStart);
-    const std::string_view table = rest.substr(0, std::min(findAscii(rest, "</table", 0), rest.size()));
+    // The table runs to its own closing tag, which walkRows finds past any nested table.
+    const std::string_view table = block.substr(tableStart);
     std::optional<Columns> columns;
     std::size_t rowsRead = 0;
     walkRows(table, [&](const Row& row) {
@@ -371,22 +485,94 @@ ArchiveQuarter quarterOf(std::string_view block)
     return quarter;
 }
 
+// A date's year, month and day, to order quarters by; nothing unless it reads as three runs of digits,
+// the first of four ("2025-12-31", "2025/12/31", "2025.12.31").
+struct DateKey {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    friend auto operator<=>(const DateKey&, const DateKey&) = default;
+};
+
+std::optional<DateKey> dateKeyOf(std::string_view date)
+{
+    std::array<int, 3> parts{};
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (at < date.size()) {
+        if (!text::isAsciiDigit(date[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t digits = 0;
+        int value = 0;
+        for (; at < date.size() && text::isAsciiDigit(date[at]); ++at, ++digits)
+            if (digits < 4)
+                value = value * 10 + (date[at] - '0');
+        if (count == parts.size() || digits > 4 || (count == 0 && digits != 4))
+            return std::nullopt;
+        parts[count++] = value;
+    }
+    if (count != parts.size())
+        return std::nullopt;
+    return DateKey{parts[0], parts[1], parts[2]};
+}
+
 }  // namespace
+
+int yearOfDate(std::string_view date)
+{
+    const std::optional<DateKey> key = dateKeyOf(date);
+    return key ? key->year : 0;
+}
+
+void orderQuartersByDate(std::vector<ArchiveQuarter>& quarters)
+{
+    std::vector<std::pair<std::optional<DateKey>, ArchiveQuarter>> keyed;
+    keyed.reserve(quarters.size());
+    for (ArchiveQuarter& quarter : quarters) {
+        std::optional<DateKey> key = dateKeyOf(quarter.asOfDate);
+        keyed.emplace_back(key, std::move(quarter));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first && b.first)
+            return *b.first < *a.first;
+        return a.first.has_value() && !b.first.has_value();
+    });
+    quarters.clear();
+    for (std::size_t k = 0; k < keyed.size() && k < kMaxArchiveQuarters; ++k)
+        quarters.push_back(std::move(keyed[k].second));
+}
+
+ArchiveReply readArchiveReply(std::string_view reply)
+{
+    ArchiveReply read;
+    const std::optional<Content> content = contentOf(reply);
+    if (!content || !content->text)
+        return read;
+    read.readable = true;
+    // The years are members of the envelope, never words inside the content.
+    const std::string envelope =
+        std::string(reply.substr(0, content->start)).append(" ").append(reply.substr(content->end));
+    read.years = yearsOf(envelope);
+    read.currentYear = currentYearOf(envelope);
+
+    const std::string text = withoutComments(*content->text);
+    std::size_t start = findAscii(text, kBlockMarker, 0);
+    for (std::size_t blocks = 0; start != std::string_view::npos && blocks < kMaxArchiveBlocks; ++blocks) {
+        const std::size_t next = findAscii(text, kBlockMarker, start + kBlockMarker.size());
+        read.quarters.push_back(
+            quarterOf(std::string_view(text).substr(start, std::min(next, text.size()) - start)));
+        start = next;
+    }
+    orderQuartersByDate(read.quarters);
+    return read;
+}
 
 std::vector<ArchiveQuarter> parseArchiveReply(std::string_view reply)
 {
-    const std::optional<std::string> content = contentOf(reply);
-    if (!content)
-        return {};
-    const std::string_view text = *content;
-    std::vector<ArchiveQuarter> quarters;
-    std::size_t start = findAscii(text, kBlockMarker, 0);
-    while (start != std::string_view::npos && quarters.size() < kMaxArchiveQuarters) {
-        const std::size_t next = findAscii(text, kBlockMarker, start + kBlockMarker.size());
-        quarters.push_back(quarterOf(text.substr(start, std::min(next, text.size()) - start)));
-        start = next;
-    }
-    return quarters;
+    return readArchiveReply(reply).quarters;
 }
 
 }  // namespace corvelle::collect

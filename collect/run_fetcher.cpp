@@ -13,11 +13,11 @@ RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, co
     : m_limits(std::move(limits)), m_fundSiteBase(addresses.fundSiteBase), m_abort(abort)
 {
     m_limits.share = &m_share;
-    // The configured names are resolved here, on the worker, and closing the window does not wait for a
-    // look-up that hangs.
+    // The chosen names are resolved here, on the worker, and closing the window does not wait for a
+    // look-up that hangs. A run asks only the fund site and the quote service: the archive's name is
+    // left to the window that asks it.
     if (!m_limits.reachableServices)
-        m_limits.reachableServices = endpointsOfServices(
-            {addresses.fundSiteBase, addresses.quoteService, addresses.archiveService}, &abort);
+        m_limits.reachableServices = endpointsOfServices(chosenServiceAddresses(addresses, false), &abort);
 }
 
 std::string RunFetcher::fetch(const std::string& url) const

@@ -16,8 +16,9 @@ namespace corvelle::collect {
 class RunFetcher {
 public:
     // Links and redirects from pages may reach a loopback, private, shared or link-local address only at
-    // the address and port of a configured service. limits.reachableServices unset: the configured
-    // services' names are looked up now, and abort cuts that look-up short.
+    // the address and port of the chosen fund site or quote service. limits.reachableServices unset: their
+    // names are looked up now (never the archive's, which a run does not ask), and abort cuts that
+    // look-up short.
     RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort);
     RunFetcher(const RunFetcher&) = delete;
     RunFetcher& operator=(const RunFetcher&) = delete;

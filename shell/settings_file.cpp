@@ -98,6 +98,18 @@ std::string withThemeSetting(std::string_view text, std::int32_t theme)
 collect::ServiceAddresses addressesFromSettings(std::string_view text)
 {
     collect::ServiceAddresses addresses;
+    const IniNames& names = iniNames();
+    const auto given = [&](const std::string& key) {
+        const std::optional<std::string> value = findIniValue(text, names.networkSection, key);
+        return value && !value->empty();
+    };
+    // With nothing given the defaults are the sample site set-up and all three stand; once anything is
+    // given, a default only fills the place of what was left out or mistyped, and is no chosen address.
+    if (given(names.fundSiteKey) || given(names.quoteServiceKey) || given(names.archiveServiceKey)) {
+        addresses.fundSiteChosen = webAddress(text, names.fundSiteKey).has_value();
+        addresses.quoteServiceChosen = webAddress(text, names.quoteServiceKey).has_value();
+        addresses.archiveServiceChosen = webAddress(text, names.archiveServiceKey).has_value();
+    }
     if (std::optional<std::string> fundSite = webAddress(text, iniNames().fundSiteKey)) {
         addresses.fundSiteBase = *fundSite;
         if (addresses.fundSiteBase.back() != '/')

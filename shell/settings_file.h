@@ -25,6 +25,8 @@ namespace corvelle::app {
 
 // Section 网络, keys 基金网址, 行情网址 and 档案网址; a missing, empty or non-http(s) value keeps the
 // default. The fund site's address is given a trailing "/"; the quote and archive services' lose one.
+// When none of the three has a value, all three defaults are chosen (the sample site set-up); otherwise
+// only the valid values given are.
 [[nodiscard]] collect::ServiceAddresses addressesFromSettings(std::string_view text);
 
 // Section 持有金额: the amount the user holds in each fund, one key per fund code, the value the amount in

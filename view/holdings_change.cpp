@@ -8,6 +8,7 @@
 #include "view/holdings_lookthrough.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 
@@ -101,49 +102,71 @@ FundChange fundChange(const std::string& code, const std::string& name,
     }
     const std::int64_t latestSum = sumOf(result.stocks, &StockChange::latestMicro);
     const std::int64_t previousSum = sumOf(result.stocks, &StockChange::previousMicro);
+    result.latestSumMicro = latestSum;
+    result.previousSumMicro = previousSum;
     result.weightsJump = latestSum * 3 < previousSum || previousSum * 3 < latestSum;
     return result;
 }
 
-MoneyChange moneyChange(const std::vector<FundChange>& funds, const std::map<std::string, Fen>& amounts)
+FundChange fundChangeOfReply(const std::string& code, const std::string& name,
+                             const collect::ArchiveReply& reply)
 {
-    struct Sum {
-        std::string code;
-        std::string name;
-        ExactFen change;
-        int addedIn = 0;
-        int removedIn = 0;
-    };
-    MoneyChange result;
-    std::map<std::string, Sum> byStock;
-    std::vector<std::string> order;
-    Fen total = 0;
-    for (const FundChange& fund : funds) {
-        const auto found = amounts.find(fund.code);
-        const Fen fen = found == amounts.end() ? 0 : found->second;
-        if (fen <= 0 || !fund.comparable || fund.weightsJump)
-            continue;
-        total += fen;
-        if (total > kMaxTotalFen) {
-            result = {};
-            result.tooLarge = true;
-            return result;
-        }
-        ++result.fundsCounted;
-        for (const StockChange& stock : fund.stocks) {
-            const std::string key = keyOf(stock.code, stock.name);
-            auto [at, inserted] = byStock.try_emplace(key, Sum{stock.code, stock.name, {}, 0, 0});
-            if (inserted)
-                order.push_back(key);
-            Sum& sum = at->second;
-            // The total stays below 10^14 yuan and each term below it too: no sum can reach the limit.
-            (void)sum.change.addTerm(fen, stock.changeMicro());
-            sum.addedIn += stock.mark == ChangeMark::Added ? 1 : 0;
-            sum.removedIn += stock.mark == ChangeMark::Removed ? 1 : 0;
-        }
+    if (reply.readable)
+        return fundChange(code, name, reply.quarters);
+    FundChange result = fundChange(code, name, std::vector<collect::ArchiveQuarter>{});
+    result.unreadable = true;
+    return result;
+}
+
+MoneyChangeTally::MoneyChangeTally(std::map<std::string, Fen> amounts) : m_amounts(std::move(amounts)) {}
+
+bool MoneyChangeTally::add(const FundChange& fund)
+{
+    const auto found = m_amounts.find(fund.code);
+    const Fen fen = found == m_amounts.end() ? 0 : found->second;
+    if (fen <= 0 || m_tooLarge)
+        return false;
+    if (!fund.comparable || fund.weightsJump) {
+        const LeftOutReason reason = fund.unreadable    ? LeftOutReason::Unreadable
+                                     : fund.weightsJump ? LeftOutReason::WeightsJump
+                                                        : LeftOutReason::SingleQuarter;
+        m_leftOut.push_back({fund.code, fund.name, reason});
+        return true;
     }
-    for (const std::string& key : order) {
-        const Sum& sum = byStock.at(key);
+    m_total += fen;
+    if (m_total > kMaxTotalFen) {
+        m_tooLarge = true;
+        return true;
+    }
+    ++m_fundsCounted;
+    for (const StockChange& stock : fund.stocks) {
+        std::string key = keyOf(stock.code, stock.name);
+        auto [at, inserted] = m_byStock.try_emplace(key, Sum{stock.code, stock.name, {}, 0, 0});
+        if (inserted)
+            m_order.push_back(std::move(key));
+        Sum& sum = at->second;
+        // The total stays below 10^14 yuan and each term below it too: no sum can reach the limit.
+        (void)sum.change.addTerm(fen, stock.changeMicro());
+        sum.addedIn += stock.mark == ChangeMark::Added ? 1 : 0;
+        sum.removedIn += stock.mark == ChangeMark::Removed ? 1 : 0;
+    }
+    return true;
+}
+
+MoneyChange MoneyChangeTally::result() const
+{
+    MoneyChange result;
+    if (m_tooLarge) {
+        result.tooLarge = true;
+        return result;
+    }
+    result.fundsCounted = m_fundsCounted;
+    result.leftOut = m_leftOut;
+    result.amountsFilledIn =
+        std::any_of(m_amounts.begin(), m_amounts.end(), [](const auto& amount) { return amount.second > 0; });
+    result.rows.reserve(m_order.size());
+    for (const std::string& key : m_order) {
+        const Sum& sum = m_byStock.at(key);
         MoneyChangeRow row{sum.code, sum.name, sum.change.rounded(), sum.addedIn, sum.removedIn};
         if (row.change >= 0)
             result.added += row.change;
@@ -166,6 +189,14 @@ MoneyChange moneyChange(const std::vector<FundChange>& funds, const std::map<std
                          return a.code < b.code;
                      });
     return result;
+}
+
+MoneyChange moneyChange(const std::vector<FundChange>& funds, const std::map<std::string, Fen>& amounts)
+{
+    MoneyChangeTally tally(amounts);
+    for (const FundChange& fund : funds)
+        tally.add(fund);
+    return tally.result();
 }
 
 std::string weightText(std::int64_t micro)
@@ -208,15 +239,26 @@ std::vector<std::string> fundChangeColumnTitles()
     return kTitles;
 }
 
-std::vector<std::string> fundChangeCells(const FundChange& fund)
+namespace {
+
+// The note of a fund that does not compare, or compares badly; empty for one that compares.
+std::string fundNote(const FundChange& fund)
 {
     static const std::string kSingle = gbk("不足两个季度，无从比较");
+    static const std::string kUnreadable = gbk("档案回复无法读取");
     static const std::string kJump = gbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
-    std::string note;
+    if (fund.unreadable)
+        return kUnreadable;
     if (!fund.comparable)
-        note = kSingle;
-    else if (fund.weightsJump)
-        note = kJump;
+        return kSingle;
+    return fund.weightsJump ? kJump : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> fundChangeCells(const FundChange& fund)
+{
+    const std::string note = fundNote(fund);
     const bool counts = fund.comparable;
     return {fund.code,
             fund.name,
@@ -234,14 +276,31 @@ std::vector<std::string> stockChangeColumnTitles()
     return kTitles;
 }
 
-std::vector<std::string> stockChangeCells(const StockChange& stock)
+std::string fundChangeLine(const FundChange& fund)
 {
+    static const std::string kJump = gbk("两期前十大合计相差三倍以上（最新一期 ");
+    static const std::string kPrevious = gbk("，上一期 ");
+    static const std::string kJumpEnd =
+        gbk("），多半是转投了联接的 ETF：下表两期不可比，变化不是买卖，不计入我的金额");
+    static const std::string kColon = gbk("：");
+    const std::string note = fund.weightsJump && fund.comparable
+                                 ? kJump + weightText(fund.latestSumMicro) + kPrevious +
+                                       weightText(fund.previousSumMicro) + kJumpEnd
+                                 : fundNote(fund);
+    if (note.empty())
+        return {};
+    return fund.code + ' ' + fund.name + kColon + note;
+}
+
+std::vector<std::string> stockChangeCells(const StockChange& stock, bool comparable)
+{
+    static const std::string kNotComparable = gbk("不可比");
     return {stock.code,
             stock.name,
             stock.mark == ChangeMark::Removed ? std::string() : weightText(stock.latestMicro),
             stock.mark == ChangeMark::Added ? std::string() : weightText(stock.previousMicro),
-            changeText(stock.changeMicro()),
-            markText(stock.mark)};
+            comparable ? changeText(stock.changeMicro()) : kNotComparable,
+            comparable ? markText(stock.mark) : std::string()};
 }
 
 std::vector<std::string> moneyChangeColumnTitles()
@@ -260,20 +319,45 @@ std::vector<std::string> moneyChangeCells(const MoneyChangeRow& row)
 std::string moneyChangeSummary(const MoneyChange& change)
 {
     static const std::string kTooLarge = gbk("持有金额合计超过 100000000000000 元，无法计算");
-    static const std::string kNone = gbk("没有可比较且填了持有金额的基金；金额在“我的持仓穿透”中填写");
+    static const std::string kNone = gbk("没有填了持有金额的基金；金额在“我的持仓穿透”中填写");
     static const std::string kAdded = gbk("增持 ");
     static const std::string kCut = gbk(" 元，减持 ");
     static const std::string kNew = gbk(" 元；新进 ");
     static const std::string kRemoved = gbk(" 只，退出 ");
     static const std::string kFunds = gbk(" 只；计入 ");
     static const std::string kFundsEnd = gbk(" 只基金");
+    static const std::string kNotYet = gbk("填了持有金额的基金还没有读到");
+    static const std::string kNothingCounted = gbk("填了持有金额的基金都未计入：");
+    static const std::string kLeftOut = gbk("；未计入：");
+    static const std::string kSeparator = gbk("、");
+    static const std::string kOpen = gbk("（");
+    static const std::string kClose = gbk("）");
+    static const std::string kMore = gbk(" 等 ");
+    static const std::string kMoreEnd = gbk(" 只");
+    static const std::array<std::string, 3> kReasons{gbk("不足两个季度"), gbk("档案回复无法读取"),
+                                                     gbk("两期前十大合计相差三倍以上")};
+    // A few funds by name; a long list would push the figures out of the line.
+    constexpr std::size_t kNamedFunds = 5;
     if (change.tooLarge)
         return kTooLarge;
-    if (change.fundsCounted == 0)
-        return kNone;
-    return kAdded + yuanText(change.added) + kCut + yuanText(change.cut) + kNew +
-           std::to_string(change.addedCount) + kRemoved + std::to_string(change.removedCount) + kFunds +
-           std::to_string(change.fundsCounted) + kFundsEnd;
+    if (change.fundsCounted == 0 && change.leftOut.empty())
+        return change.amountsFilledIn ? kNotYet : kNone;
+    std::string summary;
+    if (change.fundsCounted > 0)
+        summary = kAdded + yuanText(change.added) + kCut + yuanText(change.cut) + kNew +
+                  std::to_string(change.addedCount) + kRemoved + std::to_string(change.removedCount) +
+                  kFunds + std::to_string(change.fundsCounted) + kFundsEnd;
+    if (change.leftOut.empty())
+        return summary;
+    summary += change.fundsCounted > 0 ? kLeftOut : kNothingCounted;
+    for (std::size_t k = 0; k < change.leftOut.size() && k < kNamedFunds; ++k) {
+        const LeftOutFund& fund = change.leftOut[k];
+        summary += (k > 0 ? kSeparator : std::string()) + fund.code + ' ' + fund.name + kOpen +
+                   kReasons[static_cast<std::size_t>(fund.reason)] + kClose;
+    }
+    if (change.leftOut.size() > kNamedFunds)
+        summary += kMore + std::to_string(change.leftOut.size()) + kMoreEnd;
+    return summary;
 }
 
 std::string fundChangesCopyText(const std::vector<FundChange>& funds)
@@ -286,7 +370,7 @@ std::string fundChangesCopyText(const std::vector<FundChange>& funds)
     for (const FundChange& fund : funds)
         for (const StockChange& stock : fund.stocks) {
             std::vector<std::string> cells{fund.code, fund.name};
-            for (std::string& cell : stockChangeCells(stock))
+            for (std::string& cell : stockChangeCells(stock, !fund.weightsJump))
                 cells.push_back(std::move(cell));
             appendCopiedLine(text, cells, 4);
         }

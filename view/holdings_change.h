@@ -3,6 +3,7 @@
 #pragma once
 
 #include "collect/archive_reply.h"
+#include "view/exact_fen.h"
 #include "view/holding_amount.h"
 
 #include <cstdint>
@@ -38,11 +39,16 @@ struct FundChange {
     std::string name;
     std::string latestDate;  // as-of dates as the reply gives them; empty when it gives none
     std::string previousDate;
-    // Fewer than two quarters came (a new fund, the turn of a year, no reply): nothing to compare.
+    // Fewer than two quarters came (a new fund, no reply), or the reply could not be read: nothing to
+    // compare.
     bool comparable = false;
+    bool unreadable = false;
     // One quarter's top-ten weights add up to less than a third of the other's, as when a fund moved
     // its money into an exchange-traded fund it feeds: its changes are no trades and count for no money.
     bool weightsJump = false;
+    // The two quarters' top-ten weights added up, in millionths of a percent.
+    std::int64_t latestSumMicro = 0;
+    std::int64_t previousSumMicro = 0;
     // The latest quarter's stocks in its order, then those it dropped in the previous quarter's order.
     std::vector<StockChange> stocks;
     int added = 0;
@@ -56,6 +62,9 @@ struct FundChange {
 // one quarter is ignored.
 [[nodiscard]] FundChange fundChange(const std::string& code, const std::string& name,
                                     const std::vector<collect::ArchiveQuarter>& quarters);
+// The same from what the archive answered: a reply that could not be read compares nothing and says so.
+[[nodiscard]] FundChange fundChangeOfReply(const std::string& code, const std::string& name,
+                                           const collect::ArchiveReply& reply);
 
 // One stock reached by the change of the user's money.
 struct MoneyChangeRow {
@@ -68,6 +77,21 @@ struct MoneyChangeRow {
     friend bool operator==(const MoneyChangeRow&, const MoneyChangeRow&) = default;
 };
 
+// Why a fund with an amount counts for no money.
+enum class LeftOutReason {
+    SingleQuarter,  // fewer than two quarters to compare
+    Unreadable,     // the archive's reply could not be read
+    WeightsJump,    // its two quarters' top-ten weights differ more than threefold
+};
+
+struct LeftOutFund {
+    std::string code;
+    std::string name;
+    LeftOutReason reason = LeftOutReason::SingleQuarter;
+
+    friend bool operator==(const LeftOutFund&, const LeftOutFund&) = default;
+};
+
 // The change of the user's money across the comparable funds with an amount above 0 and without a
 // weights jump.
 struct MoneyChange {
@@ -78,10 +102,43 @@ struct MoneyChange {
     int addedCount = 0;    // rows with a 新进 in some fund
     int removedCount = 0;  // rows with a 退出 in some fund
     int fundsCounted = 0;
-    // The amounts add up beyond what the sums hold exactly (10^14 yuan); rows is then empty.
+    // The funds with an amount above 0 that count for no money, in their order, and why.
+    std::vector<LeftOutFund> leftOut;
+    // Some fund was given an amount above 0, whether or not it has come yet.
+    bool amountsFilledIn = false;
+    // The amounts add up beyond what the sums hold exactly (10^14 yuan); rows and leftOut are then empty.
     bool tooLarge = false;
 
     friend bool operator==(const MoneyChange&, const MoneyChange&) = default;
+};
+
+// The money change built up one fund at a time, as the funds' replies come: adding a fund costs its own
+// stocks only, whatever came before.
+class MoneyChangeTally {
+public:
+    // The amounts held, by fund code; a missing fund holds 0.
+    explicit MoneyChangeTally(std::map<std::string, Fen> amounts = {});
+
+    // Weighs in one fund; true when it had an amount, so that the result changed.
+    bool add(const FundChange& fund);
+    // The change so far.
+    [[nodiscard]] MoneyChange result() const;
+
+private:
+    struct Sum {
+        std::string code;
+        std::string name;
+        ExactFen change;
+        int addedIn = 0;
+        int removedIn = 0;
+    };
+    std::map<std::string, Fen> m_amounts;
+    std::map<std::string, Sum> m_byStock;
+    std::vector<std::string> m_order;  // stock keys in the order they first came
+    std::vector<LeftOutFund> m_leftOut;
+    Fen m_total = 0;
+    int m_fundsCounted = 0;
+    bool m_tooLarge = false;
 };
 
 // Weighs the funds' changes by the amounts held in them (by fund code; a missing fund holds 0).
@@ -102,13 +159,18 @@ struct MoneyChange {
 // The funds table: code, name, latest date, previous date, 新进, 退出, note.
 [[nodiscard]] std::vector<std::string> fundChangeColumnTitles();
 [[nodiscard]] std::vector<std::string> fundChangeCells(const FundChange& fund);
-// The stocks table of one fund: stock code, name, latest, previous, change, mark.
+// The line over the stocks table for one fund: why its stocks compare with nothing, or why they compare
+// badly (a weights jump, with both sums); empty for a fund whose two quarters compare.
+[[nodiscard]] std::string fundChangeLine(const FundChange& fund);
+// The stocks table of one fund: stock code, name, latest, previous, change, mark. Stocks of a fund whose
+// quarters do not compare (a weights jump) show "不可比" for the change and no mark.
 [[nodiscard]] std::vector<std::string> stockChangeColumnTitles();
-[[nodiscard]] std::vector<std::string> stockChangeCells(const StockChange& stock);
+[[nodiscard]] std::vector<std::string> stockChangeCells(const StockChange& stock, bool comparable = true);
 // My money table: stock code, name, change of my money, 新进 funds, 退出 funds.
 [[nodiscard]] std::vector<std::string> moneyChangeColumnTitles();
 [[nodiscard]] std::vector<std::string> moneyChangeCells(const MoneyChangeRow& row);
-// The line under my money's table: the gains, the cuts and the counts, or the refusal.
+// The line under my money's table: the gains, the cuts and the counts, or the refusal; the funds with an
+// amount that count for nothing are named with the reason. It asks for amounts only when no fund has one.
 [[nodiscard]] std::string moneyChangeSummary(const MoneyChange& change);
 
 // The tables as the copy button puts them on the clipboard: the titles, then one line per row, TAB

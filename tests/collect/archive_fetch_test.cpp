@@ -3,6 +3,7 @@
 // the real reader.
 #include "collect/archive_fetch.h"
 
+#include "tests/support/held_response.h"
 #include "tests/support/test_server.h"
 #include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
@@ -48,7 +49,7 @@ TEST(ArchiveFetch, AsksWithTheFundCodeAndTheReferer)
     std::atomic<bool> abort{false};
     const FetchLimits limits = archiveLimits(addresses, {}, &abort);
 
-    const std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, "481010", limits, &abort);
+    const std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, "481010", limits, &abort).quarters;
     ASSERT_EQ(quarters.size(), 1U);
     EXPECT_EQ(quarters[0].asOfDate, "2025-12-31");
     ASSERT_EQ(quarters[0].holdings.size(), 1U);
@@ -65,7 +66,7 @@ TEST(ArchiveFetch, AsksWithTheFundCodeAndTheReferer)
 
     // Aborted before the request: nothing is sent.
     abort.store(true);
-    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, &abort).empty());
+    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, &abort).quarters.empty());
     EXPECT_EQ(server.requests().size(), 2U);
 }
 
@@ -82,12 +83,14 @@ TEST(ArchiveFetch, RedirectsReachNoOtherLocalService)
     ServiceAddresses addresses;
     addresses.archiveService = archive.baseUrl();
     const FetchLimits limits = archiveLimits(addresses, {}, nullptr);
-    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, nullptr).empty());
+    EXPECT_TRUE(fetchArchive(addresses, "481010", limits, nullptr).quarters.empty());
     EXPECT_EQ(elsewhere.requestCount("/FundArchivesDatas.aspx"), 0);
 
     // Once the other server is a configured service, the same redirect is followed.
     addresses.quoteService = elsewhere.baseUrl();
-    EXPECT_EQ(fetchArchive(addresses, "481010", archiveLimits(addresses, {}, nullptr), nullptr).size(), 1U);
+    EXPECT_EQ(
+        fetchArchive(addresses, "481010", archiveLimits(addresses, {}, nullptr), nullptr).quarters.size(),
+        1U);
 
     // A Referer that could end its header line is never sent.
     FetchLimits broken = limits;
@@ -110,7 +113,7 @@ TEST(ArchiveFetch, AnAbortFromAnotherThreadEndsTheRequestUnderWayAndAsksNoMore)
     std::atomic<int> read{0};
     ArchiveProgress progress;
     progress.starting = [&](std::size_t) { started.fetch_add(1); };
-    progress.read = [&](std::size_t, std::vector<ArchiveQuarter>) { read.fetch_add(1); };
+    progress.read = [&](std::size_t, ArchiveReply) { read.fetch_add(1); };
     bool complete = true;
     std::thread worker([&] {
         complete = fetchArchives(addresses, {"000001", "000002", "000003"}, {}, abort, progress);
@@ -125,7 +128,185 @@ TEST(ArchiveFetch, AnAbortFromAnotherThreadEndsTheRequestUnderWayAndAsksNoMore)
     EXPECT_EQ(server.requestCount("/FundArchivesDatas.aspx"), 1);
 }
 
-TEST(ArchiveFetch, SampleSiteServesEveryFundsQuarters)
+// An archive reply (UTF-8, as the service sends it) of the given quarters' blocks, whose dates are all
+// that matters here, and envelope members.
+std::string yearReply(const std::vector<std::string>& dates, const std::string& members)
+{
+    std::string content;
+    for (const std::string& date : dates)
+        content += "<div class='boxitem'>股票投资明细 截止至：" + date +
+                   "<table><tr><th>股票代码</th><th>股票名称</th><th>占净值比例</th></tr>"
+                   "<tr><td>600519</td><td>贵州茅台</td><td>" +
+                   date.substr(8) + ".00%</td></tr></table>";
+    return "var apidata={ content:\"" + content + "\"," + members + "};";
+}
+
+TEST(ArchiveFetch, AsksTheYearBeforeOnceWhenTheNewestYearHoldsFewerThanTwoQuarters)
+{
+    struct Case {
+        const char* name;
+        std::string newest;                   // the reply to year= (UTF-8)
+        std::string earlier;                  // the reply to year=2025
+        std::vector<std::string> askedYears;  // the year= values sent, in order
+        bool readable;
+        std::vector<std::string> dates;  // the quarters handed on, newest first
+    };
+    const std::string q1 = "2026-03-31";
+    const std::vector<std::string> year2025 = {"2025-09-30", "2025-12-31"};  // oldest first
+    const std::vector<Case> cases = {
+        {"the year's first quarter",
+         yearReply({q1}, "arryear:[2026,2025],curyear:2026"),
+         yearReply(year2025, "arryear:[2026,2025],curyear:2025"),
+         {"", "2025"},
+         true,
+         {q1, "2025-12-31", "2025-09-30"}},
+        {"no earlier year", yearReply({q1}, "arryear:[2026],curyear:2026"), "", {""}, true, {q1}},
+        {"two quarters already",
+         yearReply({q1, "2026-06-30"}, "arryear:[2026,2025],curyear:2026"),
+         "",
+         {""},
+         true,
+         {"2026-06-30", q1}},
+        {"nothing yet this year",
+         yearReply({}, "arryear:[2026,2025],curyear:2026"),
+         yearReply(year2025, "arryear:[2026,2025],curyear:2025"),
+         {"", "2025"},
+         true,
+         {"2025-12-31", "2025-09-30"}},
+        {"only a later year listed",
+         yearReply({q1}, "arryear:[2027,2026],curyear:2026"),
+         "",
+         {""},
+         true,
+         {q1}},
+        {"years in any order, the nearest earlier one asked",
+         yearReply({q1}, "arryear:[2024,2026,2025],curyear:2026"),
+         yearReply(year2025, "arryear:[2026,2025,2024],curyear:2025"),
+         {"", "2025"},
+         true,
+         {q1, "2025-12-31", "2025-09-30"}},
+        {"no curyear: the quarter's own year",
+         yearReply({q1}, "arryear:[2026,2025]"),
+         yearReply(year2025, "arryear:[2026,2025]"),
+         {"", "2025"},
+         true,
+         {q1, "2025-12-31", "2025-09-30"}},
+        {"a newest year that cannot be read",
+         "var apidata={ content:\"<div class='boxitem'>",
+         "",
+         {""},
+         false,
+         {}},
+        {"an earlier year that cannot be read",
+         yearReply({q1}, "arryear:[2026,2025],curyear:2026"),
+         "var apidata={ content:\"",
+         {"", "2025"},
+         false,
+         {q1}},
+        {"a service that ignores the year",
+         yearReply({q1}, "arryear:[2026,2025],curyear:2026"),
+         yearReply({q1}, "arryear:[2026,2025],curyear:2026"),
+         {"", "2025"},
+         true,
+         {q1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvelle::testing::TestServer server;
+        server.get(R"(/FundArchivesDatas\.aspx)",
+                   [&](const httplib::Request& request, httplib::Response& response) {
+                       const bool earlier = request.get_param_value("year") == "2025";
+                       response.set_content(earlier ? c.earlier : c.newest, "application/javascript");
+                   });
+        server.start();
+        ServiceAddresses addresses;
+        addresses.archiveService = server.baseUrl();
+        std::atomic<bool> abort{false};
+        const ArchiveReply reply =
+            fetchArchive(addresses, "100001", archiveLimits(addresses, {}, &abort), &abort);
+
+        EXPECT_EQ(reply.readable, c.readable);
+        std::vector<std::string> dates;
+        for (const ArchiveQuarter& quarter : reply.quarters)
+            dates.push_back(quarter.asOfDate);
+        EXPECT_EQ(dates, c.dates);
+        const std::vector<corvelle::testing::ReceivedRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), c.askedYears.size());
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            // The same request but for its year, with the same Referer.
+            EXPECT_EQ(requests[k].query,
+                      "type=jjcc&code=100001&topline=10&year=" + c.askedYears[k] + "&month=");
+            EXPECT_EQ(requests[k].header("Referer"), server.baseUrl() + "/");
+        }
+    }
+}
+
+TEST(ArchiveFetch, TheYearBeforeIsAskedUnderTheSameAbortAndBorder)
+{
+    // The earlier year's reply is held: an abort ends that request at once.
+    corvelle::testing::TestServer server;
+    corvelle::testing::HeldResponse held(yearReply({"2025-12-31"}, "arryear:[2026,2025]"));
+    const auto holdEarlier = held.handler();
+    server.get(R"(/FundArchivesDatas\.aspx)",
+               [&](const httplib::Request& request, httplib::Response& response) {
+                   if (request.get_param_value("year") == "2025")
+                       return holdEarlier(request, response);
+                   response.set_content(yearReply({"2026-03-31"}, "arryear:[2026,2025],curyear:2026"),
+                                        "application/javascript");
+               });
+    server.start();
+    ServiceAddresses addresses;
+    addresses.archiveService = server.baseUrl();
+    std::atomic<bool> abort{false};
+    const FetchLimits limits = archiveLimits(addresses, {}, &abort);
+    ArchiveReply reply;
+    std::thread worker([&] { reply = fetchArchive(addresses, "100001", limits, &abort); });
+    ASSERT_TRUE(held.waitUntilRequested());
+    abort.store(true);
+    worker.join();
+    EXPECT_FALSE(held.answered()) << "the earlier year's request went on after the abort";
+    EXPECT_FALSE(reply.readable);
+    held.release();
+
+    // The earlier year's reply redirects to a local service nobody configured: nothing reaches it.
+    corvelle::testing::TestServer elsewhere;
+    elsewhere.serve("/FundArchivesDatas.aspx", yearReply({"2025-12-31"}, "arryear:[2025]"));
+    elsewhere.start();
+    corvelle::testing::TestServer redirecting;
+    redirecting.get(R"(/FundArchivesDatas\.aspx)",
+                    [&](const httplib::Request& request, httplib::Response& response) {
+                        if (request.get_param_value("year") == "2025")
+                            return response.set_redirect(elsewhere.baseUrl() + "/FundArchivesDatas.aspx");
+                        response.set_content(yearReply({"2026-03-31"}, "arryear:[2026,2025],curyear:2026"),
+                                             "application/javascript");
+                    });
+    redirecting.start();
+    addresses.archiveService = redirecting.baseUrl();
+    const ArchiveReply redirected =
+        fetchArchive(addresses, "100001", archiveLimits(addresses, {}, nullptr), nullptr);
+    EXPECT_EQ(redirecting.requests().size(), 2U);
+    EXPECT_EQ(elsewhere.requestCount("/FundArchivesDatas.aspx"), 0);
+    EXPECT_EQ(redirected.quarters.size(), 1U);
+}
+
+TEST(ArchiveFetch, AnArchiveNobodyChoseIsNeverAsked)
+{
+    corvelle::testing::TestServer server;
+    server.serve("/FundArchivesDatas.aspx", kOneBlock, "application/javascript; charset=utf-8");
+    server.start();
+    ServiceAddresses addresses;
+    addresses.archiveService = server.baseUrl();
+    addresses.archiveServiceChosen = false;
+    std::atomic<bool> abort{false};
+    std::size_t read = 0;
+    ArchiveProgress progress;
+    progress.read = [&](std::size_t, ArchiveReply reply) { read += reply.quarters.size(); };
+    EXPECT_TRUE(fetchArchives(addresses, {"481010", "002264"}, {}, abort, progress));
+    EXPECT_EQ(read, 0U);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ArchiveFetch, SampleSiteServesEveryFundsQuartersYearByYear)
 {
     const samplesite::SiteData& data = siteData();
     ASSERT_FALSE(data.funds.empty());
@@ -134,11 +315,31 @@ TEST(ArchiveFetch, SampleSiteServesEveryFundsQuarters)
     server.start();
     ServiceAddresses addresses{server.baseUrl() + "/", server.baseUrl(), server.baseUrl()};
     const FetchLimits limits = archiveLimits(addresses, {}, nullptr);
+    const auto ask = [&](const std::string& code, int year) {
+        return readArchiveReply(
+            fetchText(archiveAddress(addresses.archiveService, code, year), limits, nullptr));
+    };
 
     std::set<std::size_t> counts;
+    bool crossesAYear = false;
     for (const samplesite::Fund& fund : data.funds) {
         SCOPED_TRACE("fund " + fund.code);
-        const std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, fund.code, limits, nullptr);
+        // The newest year's reply, then every year it lists: one year's quarters each.
+        const ArchiveReply newestYear = ask(fund.code, 0);
+        ASSERT_TRUE(newestYear.readable);
+        ASSERT_FALSE(newestYear.years.empty());
+        EXPECT_EQ(newestYear.currentYear, newestYear.years.front());
+        std::vector<ArchiveQuarter> quarters;
+        for (const int year : newestYear.years) {
+            const ArchiveReply ofYear = ask(fund.code, year);
+            EXPECT_EQ(ofYear.currentYear, year);
+            EXPECT_FALSE(ofYear.quarters.empty());
+            for (const ArchiveQuarter& quarter : ofYear.quarters) {
+                EXPECT_EQ(yearOfDate(quarter.asOfDate), year);
+                quarters.push_back(quarter);
+            }
+        }
+        orderQuartersByDate(quarters);
         counts.insert(quarters.size());
         if (fund.code == samplesite::kSingleQuarterFund)
             EXPECT_EQ(quarters.size(), 1U);
@@ -158,8 +359,18 @@ TEST(ArchiveFetch, SampleSiteServesEveryFundsQuarters)
             for (const ArchiveHolding& holding : quarters[q].holdings)
                 EXPECT_TRUE(holding.ratio > 0.0F && !holding.code.empty() && !holding.name.empty());
         }
+
+        // What 持仓变化 is handed: the latest quarter and the one before it, across a year when need be.
+        const ArchiveReply fetched = fetchArchive(addresses, fund.code, limits, nullptr);
+        EXPECT_TRUE(fetched.readable);
+        ASSERT_EQ(fetched.quarters.size() >= 2, quarters.size() >= 2);
+        for (std::size_t q = 0; q < 2 && q < quarters.size(); ++q)
+            EXPECT_EQ(fetched.quarters[q], quarters[q]) << "quarter " << q;
+        crossesAYear = crossesAYear || (newestYear.quarters.size() == 1 && fetched.quarters.size() >= 2);
     }
     EXPECT_EQ(counts, (std::set<std::size_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(crossesAYear) << "no fund's comparison reaches into the year before";
+    EXPECT_EQ(ask(std::string(samplesite::kYearsFirstQuarterFund), 0).quarters.size(), 1U);
 
     // Without the Referer the service answers with nothing.
     const FetchResult bare = httpGet(server.baseUrl() + "/FundArchivesDatas.aspx?type=jjcc&code=481010");

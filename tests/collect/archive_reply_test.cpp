@@ -197,12 +197,130 @@ TEST(ParseArchiveReply, CellsAreCleanedAndNumbersKeptFinite)
     }
 }
 
+TEST(ParseArchiveReply, QuartersGoByTheirDatesNotByWhereTheyStand)
+{
+    const ArchiveQuarter june =
+        quarter("2026年2季度股票投资明细", "2026-06-30", {{"600519", "贵州茅台", 8.50F}});
+    const ArchiveQuarter september =
+        quarter("2026年3季度股票投资明细", "2026-09-30", {{"600519", "贵州茅台", 9.87F}});
+    const std::vector<Stock> juneRows = {{"600519", "贵州茅台", "8.50%"}};
+    const std::vector<Stock> septemberRows = {{"600519", "贵州茅台", "9.87%"}};
+    // A table in a cell, as a page might carry a small chart in one: the rows after it still count.
+    const std::string nested =
+        head("2026年3季度", "2026-09-30") +
+        "<table><tr><th>股票代码</th><th>股票名称</th><th>占净值比例</th></tr>"
+        "<tr><td>600519</td><td>贵州茅台<table><tr><td>走势</td></tr></table></td><td>9.87%</td></tr>"
+        "<tr><td>000858</td><td>五粮液</td><td>5.10%</td></tr></table>";
+    const std::vector<ReplyCase> cases = {
+        {"oldest first",
+         envelope(olderBlock("2026年2季度", "2026-06-30", juneRows) +
+                  newestBlock("2026年3季度", "2026-09-30", septemberRows)),
+         {september, june}},
+        {"dates written with slashes",
+         envelope(olderBlock("2026年2季度", "2026/06/30", juneRows) +
+                  olderBlock("2026年3季度", "2026/09/30", septemberRows)),
+         {quarter("2026年3季度股票投资明细", "2026/09/30", {{"600519", "贵州茅台", 9.87F}}),
+          quarter("2026年2季度股票投资明细", "2026/06/30", {{"600519", "贵州茅台", 8.50F}})}},
+        {"an undated quarter after the dated ones",
+         envelope(olderBlock("2026年1季度", "即将更新", juneRows) +
+                  olderBlock("2026年2季度", "2026-06-30", juneRows)),
+         {june, quarter("2026年1季度股票投资明细", "", {{"600519", "贵州茅台", 8.50F}})}},
+        {"a date inside a comment",
+         envelope(
+             "<!-- 截止至：<font>2099-12-31</font> --><div class='boxitem'><!-- 截止至：2099-12-31 -->"
+             "2026年3季度股票投资明细 截止至：<font>2026-09-30</font><table><tr><th>股票代码</th>"
+             "<th>股票名称</th><th>占净值比例</th></tr><!-- <tr><td>1</td><td>假</td><td>50%</td></tr> -->"
+             "<tr><td>600519</td><td>贵州茅台</td><td>9.87%</td></tr></table>"),
+         {quarter("2026年3季度股票投资明细", "2026-09-30", {{"600519", "贵州茅台", 9.87F}})}},
+        {"a block inside a comment",
+         envelope("<!-- " + olderBlock("2099年4季度", "2099-12-31", juneRows) + " -->" +
+                  newestBlock("2026年3季度", "2026-09-30", septemberRows)),
+         {september}},
+        {"a comment that never closes hides the rest",
+         envelope(newestBlock("2026年3季度", "2026-09-30", septemberRows) + "<!-- " +
+                  olderBlock("2026年2季度", "2026-06-30", juneRows)),
+         {september}},
+        {"rows past a nested table",
+         envelope(nested),
+         {quarter("2026年3季度股票投资明细", "2026-09-30",
+                  {{"600519", "贵州茅台走势", 9.87F}, {"000858", "五粮液", 5.10F}})}},
+    };
+    for (const ReplyCase& c : cases)
+        EXPECT_EQ(parseArchiveReply(c.reply), c.expected) << c.name;
+}
+
+TEST(ReadArchiveReply, TellsAReplyThatCannotBeReadAndReadsTheYears)
+{
+    struct Case {
+        const char* name;
+        std::string reply;  // UTF-8
+        bool readable;
+        std::vector<int> years;
+        int currentYear;
+        std::size_t quarters;
+    };
+    const std::string block = olderBlock("2026年1季度", "2026-03-31", kLatest);
+    const std::vector<Case> cases = {
+        {"one year",
+         "var apidata={ content:\"" + block + "\",arryear:[2026,2025],curyear:2026};",
+         true,
+         {2026, 2025},
+         2026,
+         1},
+        {"reflowed, quoted years",
+         "var apidata = {\n content : \"\" ,\n arryear : [ \"2026\" , '2025', 2024 ] ,\n curyear : "
+         "\"2026\"\n};",
+         true,
+         {2026, 2025, 2024},
+         2026,
+         0},
+        {"years inside the content are no years",
+         "var apidata={ content:\"arryear:[1999] curyear:1999\",arryear:[2026],curyear:2026};",
+         true,
+         {2026},
+         2026,
+         0},
+        {"no years", "var apidata={ content:\"" + block + "\"};", true, {}, 0, 1},
+        {"years that are no years",
+         "var apidata={ content:\"\",arryear:[26,20255,x,2025],curyear:1e3};",
+         true,
+         {2025},
+         0,
+         0},
+        {"an empty content", "var apidata={ content:\"\",arryear:[],curyear:2026};", true, {}, 2026, 0},
+        {"cut off inside the content", "var apidata={ content:\"" + block, false, {}, 0, 0},
+        {"cut off at once", "var apidata={ content:\"", false, {}, 0, 0},
+        {"no content member", "var apidata={ arryear:[2026],curyear:2026};", false, {}, 0, 0},
+        {"a page instead of a reply", "<html><body>请稍后再试</body></html>", false, {}, 0, 0},
+        {"nothing", "", false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ArchiveReply read = readArchiveReply(text::utf8ToGbk(c.reply));
+        EXPECT_EQ(read.readable, c.readable) << c.name;
+        EXPECT_EQ(read.years, c.years) << c.name;
+        EXPECT_EQ(read.currentYear, c.currentYear) << c.name;
+        EXPECT_EQ(read.quarters.size(), c.quarters) << c.name;
+    }
+    std::string manyYears = "var apidata={ content:\"\",arryear:[";
+    for (int year = 1900; year < 2100; ++year)
+        manyYears += std::to_string(year) + ",";
+    EXPECT_EQ(readArchiveReply(manyYears + "2100]};").years.size(), kMaxArchiveYears);
+}
+
 TEST(ParseArchiveReply, HostileSizesAreCapped)
 {
     std::string manyBlocks;
     for (int k = 0; k < 20; ++k)
         manyBlocks += olderBlock("2020年1季度", "2020-03-31", kPrevious);
     EXPECT_EQ(parseArchiveReply(envelope(manyBlocks)).size(), kMaxArchiveQuarters);
+    // Oldest first: the newest are kept, whatever their place.
+    std::string rising;
+    for (int year = 2001; year <= 2020; ++year)
+        rising += olderBlock(std::to_string(year) + "年4季度", std::to_string(year) + "-12-31", kPrevious);
+    const std::vector<ArchiveQuarter> newest = parseArchiveReply(envelope(rising));
+    ASSERT_EQ(newest.size(), kMaxArchiveQuarters);
+    EXPECT_EQ(newest.front().asOfDate, "2020-12-31");
+    EXPECT_EQ(newest.back().asOfDate, "2013-12-31");
 
     std::vector<Stock> manyRows(200, Stock{"600519", "贵州茅台", "0.5%"});
     const std::vector<ArchiveQuarter> rows =

@@ -176,6 +176,55 @@ TEST(ProgramSession, PageLinksReachNoOtherPortOfTheServicesLoopback)
     }
 }
 
+// A run opens the loopback only to the fund site and the quote service the user chose: never to the
+// archive's address, which a run does not ask, nor to a default that stands in for a missing value.
+TEST(ProgramSession, PageLinksReachOnlyTheChosenServicesOfARun)
+{
+    corvelle::testing::ListeningSocket elsewhere{"127.0.0.1"};
+    ASSERT_TRUE(elsewhere.ready());
+    const std::string elsewhereBase = "http://127.0.0.1:" + std::to_string(elsewhere.port());
+    const std::vector<testing::FixtureHolding> holdings = {{elsewhereBase + "/us/AAPL.html", "甲", "1"}};
+    testing::TestServer server;
+    server.get("/777777.html", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(testing::fundPage(holdings, server.baseUrl(), server.port()), "text/html");
+    });
+    server.start();
+
+    struct Case {
+        const char* name;
+        ServiceAddresses addresses;
+        bool reached;
+    };
+    ServiceAddresses archiveThere{server.baseUrl() + "/", server.baseUrl(), elsewhereBase};
+    ServiceAddresses defaultQuotesThere{server.baseUrl() + "/", elsewhereBase, server.baseUrl()};
+    defaultQuotesThere.quoteServiceChosen = false;
+    ServiceAddresses chosenQuotesThere{server.baseUrl() + "/", elsewhereBase, server.baseUrl()};
+    const std::vector<Case> cases = {
+        {"the archive's address", archiveThere, false},
+        {"a default quote service beside a given fund site", defaultQuotesThere, false},
+        // The listener is reachable at all: a chosen quote service there is connected to.
+        {"a chosen quote service", chosenQuotesThere, true},
+    };
+    for (const Case& c : cases) {
+        FetchLimits limits = testing::testLimits();
+        limits.totalTimeout = 1s;  // the listener never answers
+        testing::PlainThreadDispatcher ui;
+        testing::RecordingDisplay display{ui};
+        (void)elsewhere.acceptedConnections();  // counts from here
+        {
+            AnalysisSession session(ui, display, c.addresses, limits);
+            ASSERT_TRUE(session.startAnalysis("777777"));
+            while (session.isRunning())
+                std::this_thread::sleep_for(1ms);
+            session.waitForWorkers();
+            ui.drain();
+        }
+        EXPECT_EQ(server.requestCount("/777777.html"), 1) << c.name;
+        EXPECT_EQ(elsewhere.acceptedConnections() > 0, c.reached) << c.name;
+        server.clearRequests();
+    }
+}
+
 TEST(FundCodePath, EveryByteOutsideLettersAndDigitsIsEncoded)
 {
     std::mutex mutex;

@@ -187,7 +187,8 @@ def check_industry_table(left, top, data, artifacts):
 def check_holdings_change(left, top, artifacts):
     """Opens 持仓变化 from the list's context menu, copies the stocks of every fund with 复制表格 (which has
     the keyboard when the window opens) and checks that 481010 took in 宁德时代, its first holding, which
-    its previous quarter on the sample site lacks, and dropped exactly one stock."""
+    its previous quarter on the sample site lacks, and dropped exactly one stock, and that 163402, whose
+    newest year holds one quarter, took in one stock against the year before."""
     xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
     xwindow.xdotool("click", "3")
     time.sleep(0.5)
@@ -207,11 +208,15 @@ def check_holdings_change(left, top, artifacts):
         result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
         lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
         fund = [line.split("\t") for line in lines if line.startswith("481010\t")]
+        # 163402's latest quarter is the first of its year: it is compared with the year before's last.
+        first_quarter = [line.split("\t") for line in lines if line.startswith("163402\t")]
         return (any(cells[2] == "300750" and cells[7] == "新进" for cells in fund if len(cells) == 8) and
-                sum(1 for cells in fund if len(cells) == 8 and cells[7] == "退出") == 1)
+                sum(1 for cells in fund if len(cells) == 8 and cells[7] == "退出") == 1 and
+                sum(1 for cells in first_quarter if len(cells) == 8 and cells[7] == "新进") == 1)
 
     if not wait_until(copied_both_marks, 20, interval=0.5):
-        fail(f"复制表格 in 持仓变化 gave {lines[:12]}, without 481010's 新进 300750 and one 退出")
+        fail(f"复制表格 in 持仓变化 gave {lines[:12]}, without 481010's 新进 300750 and one 退出, or without "
+             "163402's 新进 across the year")
     subprocess.run(["import", "-window", "root", str(artifacts / "e2e-holdings-change.png")])
     xwindow.request_close(window, os.environ["DISPLAY"])
     if not wait_until(lambda: not xwindow.find_windows("^持仓变化$"), 10):

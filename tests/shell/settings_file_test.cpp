@@ -176,6 +176,36 @@ TEST(AddressesFromSettings, ReadsTheArchiveServiceLikeTheQuoteService)
         EXPECT_EQ(addressesFromSettings(gbk(c.text)).archiveService, c.archive) << c.name;
 }
 
+TEST(AddressesFromSettings, OnlyGivenAddressesOrTheWholeSampleSiteAreChosen)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool fundSite;
+        bool quotes;
+        bool archive;
+    };
+    const Case cases[] = {
+        {"no file", "", true, true, true},
+        {"no network section", "[设置]\n颜色=2\n", true, true, true},
+        {"all three empty", "[网络]\n基金网址=\n行情网址=\n档案网址=\n", true, true, true},
+        {"all three given", "[网络]\n基金网址=http://f/\n行情网址=http://q\n档案网址=http://a\n", true, true,
+         true},
+        {"written before the archive had a key",
+         "[网络]\n基金网址=http://127.0.0.1:18731/\n行情网址=http://127.0.0.1:18731\n", true, true, false},
+        {"the archive mistyped", "[网络]\n基金网址=http://f/\n行情网址=http://q\n档案网址=htp://a\n", true,
+         true, false},
+        {"the archive alone", "[网络]\n档案网址=http://a\n", false, false, true},
+        {"a mistyped value is no sample site", "[网络]\n行情网址=127.0.0.1:18731\n", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const collect::ServiceAddresses addresses = addressesFromSettings(gbk(c.text));
+        EXPECT_EQ(addresses.fundSiteChosen, c.fundSite) << c.name;
+        EXPECT_EQ(addresses.quoteServiceChosen, c.quotes) << c.name;
+        EXPECT_EQ(addresses.archiveServiceChosen, c.archive) << c.name;
+    }
+}
+
 TEST(SettingsFilePath, IsTheWorkingDirectoryAtTheMomentOfTheCall)
 {
 #ifdef _WIN32

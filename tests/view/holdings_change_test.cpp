@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,13 +129,100 @@ TEST(MoneyChange, WeighsEachFundByItsAmountAndRoundsOnce)
     EXPECT_EQ(change.removedCount, 2);
     EXPECT_EQ(change.fundsCounted, 2);
     EXPECT_FALSE(change.tooLarge);
+    // The feeder and H hold amounts that count for nothing: the summary names them and why.
+    EXPECT_EQ(change.leftOut, (std::vector<LeftOutFund>{{"000006", "F", LeftOutReason::WeightsJump},
+                                                        {"000008", "H", LeftOutReason::SingleQuarter}}));
     EXPECT_EQ(text::gbkToUtf8(moneyChangeSummary(change)),
-              "增持 416.77 元，减持 224.51 元；新进 2 只，退出 2 只；计入 2 只基金");
+              "增持 416.77 元，减持 224.51 元；新进 2 只，退出 2 只；计入 2 只基金；"
+              "未计入：000006 F（两期前十大合计相差三倍以上）、000008 H（不足两个季度）");
 
     EXPECT_EQ(moneyChange(funds, {}).fundsCounted, 0);
     const MoneyChange huge = moneyChange(funds, {{"000001", kMaxAmountFen}, {"000002", kMaxTotalFen}});
     EXPECT_TRUE(huge.tooLarge);
     EXPECT_TRUE(huge.rows.empty());
+}
+
+TEST(MoneyChange, TheSummaryNamesTheFundsLeftOutAndAsksForAmountsOnlyWhenNoneIsFilledIn)
+{
+    collect::ArchiveReply unreadable;
+    const FundChange cutOff = fundChangeOfReply("000009", "I", unreadable);
+    ASSERT_TRUE(cutOff.unreadable);
+    ASSERT_FALSE(cutOff.comparable);
+    const FundChange feeder =
+        fundChange("000006", "F",
+                   {quarter("", {{"510300", "ETF", 5.0F}}), quarter("", {{"600519", "贵州茅台", 90.0F}})});
+    const FundChange single = fundChange("000008", "H", {kFundA[0]});
+    std::vector<FundChange> many;
+    std::map<std::string, Fen> manyAmounts;
+    for (int k = 0; k < 7; ++k) {
+        many.push_back(fundChange("10000" + std::to_string(k), "S", {kFundA[0]}));
+        manyAmounts["10000" + std::to_string(k)] = 100;
+    }
+    struct Case {
+        const char* name;
+        std::vector<FundChange> funds;
+        std::map<std::string, Fen> amounts;
+        const char* summary;
+    };
+    const std::vector<Case> cases = {
+        {"no amount anywhere", {feeder, single}, {}, "没有填了持有金额的基金；金额在“我的持仓穿透”中填写"},
+        {"an amount for a fund that has not come yet", {}, {{"000006", 500}}, "填了持有金额的基金还没有读到"},
+        {"the amount filled in, the fund left out",
+         {feeder},
+         {{"000006", 500'000}},
+         "填了持有金额的基金都未计入：000006 F（两期前十大合计相差三倍以上）"},
+        {"a reply that could not be read",
+         {cutOff, single},
+         {{"000009", 1}, {"000008", 1}},
+         "填了持有金额的基金都未计入：000009 I（档案回复无法读取）、000008 H（不足两个季度）"},
+        {"a fund without an amount is not named",
+         {fundChange("000002", "B", kFundB), feeder},
+         {{"000002", 250'050}},
+         "增持 25.26 元，减持 78.01 元；新进 1 只，退出 1 只；计入 1 只基金"},
+        {"a long list is cut", many, manyAmounts,
+         "填了持有金额的基金都未计入：100000 S（不足两个季度）、100001 S（不足两个季度）、100002 "
+         "S（不足两个季度）、"
+         "100003 S（不足两个季度）、100004 S（不足两个季度） 等 7 只"},
+    };
+    for (const Case& c : cases) {
+        const std::string summary = text::gbkToUtf8(moneyChangeSummary(moneyChange(c.funds, c.amounts)));
+        EXPECT_EQ(summary, c.summary) << c.name;
+        EXPECT_TRUE(c.amounts.empty() || summary.find("填写") == std::string::npos) << c.name;
+    }
+}
+
+TEST(FundChange, AFundWhoseQuartersDoNotCompareSaysSoAboveItsStocks)
+{
+    const FundChange feeder =
+        fundChange("050025", utf8ToGbk("博时标普500ETF联接A"),
+                   {quarter("2026-06-30", {{"513500", "标普500ETF", 6.40F}}),
+                    quarter("2026-03-31", {{"AAPL", "苹果", 40.0F}, {"MSFT", "微软", 24.03F}})});
+    ASSERT_TRUE(feeder.weightsJump);
+    EXPECT_EQ(text::gbkToUtf8(fundChangeLine(feeder)),
+              "050025 博时标普500ETF联接A：两期前十大合计相差三倍以上（最新一期 6.40%，上一期 64.03%），"
+              "多半是转投了联接的 ETF：下表两期不可比，变化不是买卖，不计入我的金额");
+    // Its stocks keep both weights but show no change and no mark, here and in the copy.
+    EXPECT_EQ(stockChangeCells(feeder.stocks[1], false),
+              (std::vector<std::string>{"AAPL", utf8ToGbk("苹果"), "", "40.00%", utf8ToGbk("不可比"), ""}));
+    EXPECT_EQ(text::gbkToUtf8(fundChangesCopyText({feeder})),
+              "基金代码\t基金名称\t股票代码\t股票名称\t最新占比\t上期占比\t变化\t标记\n"
+              "050025\t博时标普500ETF联接A\t513500\t标普500ETF\t6.40%\t\t不可比\t\n"
+              "050025\t博时标普500ETF联接A\tAAPL\t苹果\t\t40.00%\t不可比\t\n"
+              "050025\t博时标普500ETF联接A\tMSFT\t微软\t\t24.03%\t不可比\t\n");
+
+    const struct {
+        const char* name;
+        FundChange fund;
+        const char* line;
+    } cases[] = {
+        {"two quarters that compare", fundChange("000001", "A", kFundA), ""},
+        {"a single quarter", fundChange("000004", "D", {kFundB[0]}), "000004 D：不足两个季度，无从比较"},
+        {"a reply that could not be read", fundChangeOfReply("000009", "I", collect::ArchiveReply{}),
+         "000009 I：档案回复无法读取"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::gbkToUtf8(fundChangeLine(c.fund)), c.line) << c.name;
+    EXPECT_EQ(text::gbkToUtf8(fundChangeCells(cases[2].fund)[6]), "档案回复无法读取");
 }
 
 TEST(ExactFen, SignedSumsRoundHalfAwayFromZeroOnce)

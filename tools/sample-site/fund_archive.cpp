@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace corvelle::samplesite {
@@ -103,7 +104,7 @@ std::string blockHtml(const Fund& fund, QuarterEnd end, const std::vector<Row>& 
 
 }  // namespace
 
-std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host)
+std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host, int year)
 {
     std::vector<Row> held;
     for (const Holding& holding : fund.holdings)
@@ -123,7 +124,7 @@ std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::stri
                                     }) - data.funds.begin()));
     const std::size_t quarters = fund.code == kSingleQuarterFund ? 1 : 2 + place % 3;
 
-    std::string content;
+    std::vector<std::pair<int, std::string>> blocks;  // each quarter's year and block, newest first
     std::vector<int> years;
     QuarterEnd end = quarterOf(fund.asOfDate);
     for (std::size_t q = 0; q < quarters; ++q, end = previousQuarter(end)) {
@@ -142,15 +143,21 @@ std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::stri
         }
         if (q > 0 && !others.empty())
             rows.push_back({others[(place + q) % others.size()], 150 + 10 * static_cast<int>(q)});
-        content += blockHtml(fund, end, rows, q == 0, host);
+        blocks.emplace_back(end.year, blockHtml(fund, end, rows, q == 0, host));
         if (std::find(years.begin(), years.end(), end.year) == years.end())
             years.push_back(end.year);
     }
+    // One year's quarters a reply, the newest year's unless another is asked for.
+    const int shown = year > 0 ? year : (years.empty() ? 0 : years.front());
+    std::string content;
+    for (const auto& [blockYear, html] : blocks)
+        if (blockYear == shown)
+            content += html;
     std::string yearList;
-    for (int year : years)
-        yearList += (yearList.empty() ? "" : ",") + std::to_string(year);
+    for (int listed : years)
+        yearList += (yearList.empty() ? "" : ",") + std::to_string(listed);
     return "var apidata={ content:\"" + content + "\",arryear:[" + yearList +
-           "],curyear:" + std::to_string(years.empty() ? 0 : years.front()) + "};";
+           "],curyear:" + std::to_string(shown) + "};";
 }
 
 std::string emptyArchiveReply()

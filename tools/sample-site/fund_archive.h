@@ -9,16 +9,22 @@
 
 namespace corvelle::samplesite {
 
-// The fund that has published a single quarter so far, and the fund whose latest quarter looks like a
-// feeder fund's that moved its money into its exchange-traded fund (top-ten weights a tenth of before).
+// The fund that has published a single quarter so far, the fund whose latest quarter looks like a
+// feeder fund's that moved its money into its exchange-traded fund (top-ten weights a tenth of before),
+// and the fund whose latest quarter is the first of its year, so that its newest year's reply holds that
+// quarter alone and the one before it is the earlier year's.
 inline constexpr std::string_view kSingleQuarterFund = "002264";
 inline constexpr std::string_view kFeederLikeFund = "050025";
+inline constexpr std::string_view kYearsFirstQuarterFund = "163402";
 
-// The UTF-8 archive reply for fund, written from its holdings: 2 to 4 quarters by the fund's place in the
-// data set (one for kSingleQuarterFund), the newest with nine columns and links of the unify form, older
-// ones with seven columns and page links. Each older quarter lacks one stock the next quarter holds and
-// holds one stock the fund no longer does, with weights moved a little.
-[[nodiscard]] std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host);
+// The UTF-8 archive reply for fund, written from its holdings: of its 2 to 4 quarters by the fund's place
+// in the data set (one for kSingleQuarterFund), those of one year, the newest year's when year is 0 (with
+// `arryear` listing every year it has quarters of and `curyear` the year shown). The newest quarter has
+// nine columns and links of the unify form, older ones seven columns and page links. Each older quarter
+// lacks one stock the next quarter holds and holds one stock the fund no longer does, with weights moved
+// a little.
+[[nodiscard]] std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host,
+                                             int year = 0);
 
 // The reply when there is nothing to say: an unknown fund or a request without the Referer header.
 [[nodiscard]] std::string emptyArchiveReply();

@@ -6,6 +6,7 @@
 #include "tools/sample-site/fund_page.h"
 #include "tools/sample-site/site_pages.h"
 
+#include <charconv>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -99,15 +100,21 @@ void registerSampleSite(httplib::Server& server, const std::shared_ptr<const Sit
             kJsonType.data());
     });
     // The archive service answers only requests that say where they come from, as the public one does.
-    server.Get(R"(/FundArchivesDatas\.aspx)", [data](const httplib::Request& request,
-                                                     httplib::Response& response) {
-        const Fund* fund = data->findFund(request.get_param_value("code"));
-        const bool asked =
-            request.get_param_value("type") == "jjcc" && !request.get_header_value("Referer").empty();
-        response.set_content(asked && fund != nullptr ? renderArchiveReply(*fund, *data, linkHost(request))
-                                                      : emptyArchiveReply(),
-                             kScriptType.data());
-    });
+    server.Get(R"(/FundArchivesDatas\.aspx)",
+               [data](const httplib::Request& request, httplib::Response& response) {
+                   const Fund* fund = data->findFund(request.get_param_value("code"));
+                   const bool asked = request.get_param_value("type") == "jjcc" &&
+                                      !request.get_header_value("Referer").empty();
+                   // year= empty asks for the newest year, as it does of the public service.
+                   const std::string yearText = request.get_param_value("year");
+                   int year = 0;
+                   if (yearText.size() == 4)
+                       std::from_chars(yearText.data(), yearText.data() + yearText.size(), year);
+                   response.set_content(asked && fund != nullptr
+                                            ? renderArchiveReply(*fund, *data, linkHost(request), year)
+                                            : emptyArchiveReply(),
+                                        kScriptType.data());
+               });
     // Everything else, and any error status without a body of its own, gets the plain 404 page.
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {

@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,21 +61,28 @@ QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkT
     return widget;
 }
 
-// Puts rows of GBK cells into a table; the columns from firstNumber on are aligned right.
+// Puts one row of GBK cells into a table; the columns from firstNumber to lastNumber are aligned right.
+void setRowCells(QTableWidget* table, int row, const std::vector<std::string>& cells, std::size_t firstNumber,
+                 std::size_t lastNumber)
+{
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        // Texts from the archive reply are shown as they are, never as markup.
+        auto* item = new QTableWidgetItem(app::toQString(cells[column]));
+        app::setPlainToolTip(item, item->text());  // a long note or name is cut in its cell
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const bool number = column >= firstNumber && column <= lastNumber;
+        item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        table->setItem(row, static_cast<int>(column), item);
+    }
+}
+
+// Puts rows of GBK cells into a table in place of what it held.
 void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>& rows,
                std::size_t firstNumber, std::size_t lastNumber)
 {
     table->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t index = 0; index < rows.size(); ++index)
-        for (std::size_t column = 0; column < rows[index].size(); ++column) {
-            // Texts from the archive reply are shown as they are, never as markup.
-            auto* item = new QTableWidgetItem(app::toQString(rows[index][column]));
-            app::setPlainToolTip(item, item->text());  // a long note or name is cut in its cell
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            const bool number = column >= firstNumber && column <= lastNumber;
-            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(index), static_cast<int>(column), item);
-        }
+        setRowCells(table, static_cast<int>(index), rows[index], firstNumber, lastNumber);
 }
 
 QLabel* textLabel(const char* objectName, QWidget* parent)
@@ -117,6 +125,7 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
         if (amount.ok())
             m_amounts[code] = amount.fen;
     }
+    m_tally = MoneyChangeTally(m_amounts);
 
     m_progress = textLabel("标签_进度", this);
     m_stop = button("按钮_停止", "停止", this);
@@ -132,12 +141,17 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     const QSize fundTableSize = tableSizeFor(m_fundTable, kVisibleFunds, ScrollBarRoom::Vertical);
     m_fundTable->setFixedHeight(fundTableSize.height());
     m_fundTable->setMinimumWidth(fundTableSize.width());
+    // Why the selected fund's stocks do not compare, in full on a line of its own: a cut cell would
+    // leave the large falls below to read as selling.
+    m_stockLine = textLabel("标签_股票变化说明", byFund);
+    m_stockLine->hide();
     m_stockTable = table("表格_股票变化", stockChangeColumnTitles(), kStockColumnWidths.data(), byFund);
     m_stockTable->setMinimumSize(tableSizeFor(m_stockTable, kVisibleStocks, ScrollBarRoom::Vertical));
     m_stockTable->horizontalHeader()->setStretchLastSection(true);
     auto* fundLayout = new QVBoxLayout(byFund);
     fundLayout->setContentsMargins(0, 0, 0, 0);
     fundLayout->addWidget(m_fundTable);
+    fundLayout->addWidget(m_stockLine);
     fundLayout->addWidget(m_stockTable, 1);
     connect(m_fundTable, &QTableWidget::itemSelectionChanged, this, [this] { showStocks(); });
 
@@ -151,6 +165,7 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     moneyLayout->addWidget(m_summary);
     m_tabs->addTab(byFund, QString::fromUtf8("按基金"));
     m_tabs->addTab(byMoney, QString::fromUtf8("我的金额"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { showMoneyIfShown(); });
 
     auto* copy = button("按钮_复制表格", "复制表格", this);
     connect(copy, &QPushButton::clicked, this, [this] { copyTable(); });
@@ -169,7 +184,8 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
 
-    showFunds();
+    showStocks();
+    showMoney();
     applyTheme(m_services.theme ? m_services.theme() : 1);
     // The keyboard starts on 复制表格: Space copies what has come so far.
     copy->setFocus(Qt::OtherFocusReason);
@@ -183,6 +199,13 @@ HoldingsChangeWindow::~HoldingsChangeWindow()
 
 void HoldingsChangeWindow::start()
 {
+    if (!m_addresses.archiveServiceChosen) {
+        // A default address standing in for a missing 档案网址 is nobody's archive: ask nothing, say why.
+        m_stop->setEnabled(false);
+        app::setControlText(m_progress,
+                            text::utf8ToGbk("配置.ini 的 [网络] 中没有设置 档案网址，无法读取季度持仓"));
+        return;
+    }
     m_fetching = true;
     if (m_funds.empty()) {
         ended(true);
@@ -191,24 +214,78 @@ void HoldingsChangeWindow::start()
     std::vector<std::string> codes;
     for (const Fund& fund : m_funds)
         codes.push_back(fund.code);
-    // The worker only posts to the window, never waits for it, so the window can always join it. What it
-    // posts arrives only while the window lives: it is joined before the window goes, and Qt drops events
-    // posted to an object that is gone.
+    // The worker only hands over and posts to the window, never waits for it, so the window can always
+    // join it. What it posts arrives only while the window lives: it is joined before the window goes,
+    // and Qt drops events posted to an object that is gone.
     m_worker = std::thread([this, codes = std::move(codes), addresses = m_addresses, limits = m_limits] {
         collect::ArchiveProgress progress;
         progress.starting = [this](std::size_t index) {
-            QMetaObject::invokeMethod(
-                this, [this, index] { fundStarting(index); }, Qt::QueuedConnection);
+            handOver([index](Arrivals& arrivals) { arrivals.starting = index; });
         };
-        progress.read = [this](std::size_t index, std::vector<collect::ArchiveQuarter> quarters) {
-            QMetaObject::invokeMethod(
-                this, [this, index, quarters = std::move(quarters)] { fundRead(index, quarters); },
-                Qt::QueuedConnection);
+        progress.read = [this](std::size_t index, collect::ArchiveReply reply) {
+            handOver([&](Arrivals& arrivals) { arrivals.read.push_back({index, std::move(reply)}); });
         };
         const bool complete = collect::fetchArchives(addresses, codes, limits, m_abort, progress);
-        QMetaObject::invokeMethod(
-            this, [this, complete] { ended(complete); }, Qt::QueuedConnection);
+        handOver([complete](Arrivals& arrivals) { arrivals.ended = complete; });
     });
+}
+
+template <typename Change> void HoldingsChangeWindow::handOver(Change change)
+{
+    bool post = false;
+    {
+        const std::lock_guard lock(m_arrivalsMutex);
+        change(m_arrivals);
+        post = !m_arrivals.taking;
+        m_arrivals.taking = true;
+    }
+    // One post for however many replies come before the window takes them: the window shows them in
+    // one batch, as fast as it can, and never falls behind by a post per reply.
+    if (post)
+        QMetaObject::invokeMethod(
+            this, [this] { takeArrivals(); }, Qt::QueuedConnection);
+}
+
+void HoldingsChangeWindow::takeArrivals()
+{
+    Arrivals taken;
+    {
+        const std::lock_guard lock(m_arrivalsMutex);
+        taken = std::move(m_arrivals);
+        m_arrivals = Arrivals{};
+    }
+    if (!m_fetching)
+        return;  // stopped: what had not been shown is left out
+    for (Arrival& arrival : taken.read)
+        m_waiting.push_back(std::move(arrival));
+    // A batch shows so many funds at most, and the rest after the event loop had its turn: appending
+    // rows is cheap, but thousands at once would still hold the window.
+    constexpr std::size_t kFundsPerBatch = 64;
+    std::vector<Arrival> batch;
+    if (m_waiting.size() <= kFundsPerBatch) {
+        batch.swap(m_waiting);
+    } else {
+        const auto cut = m_waiting.begin() + static_cast<std::ptrdiff_t>(kFundsPerBatch);
+        batch.assign(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(cut));
+        m_waiting.erase(m_waiting.begin(), cut);
+    }
+    fundsRead(batch);
+    if (taken.starting)
+        fundStarting(*taken.starting);
+    if (!m_waiting.empty()) {
+        // The rest of what came, and the end after it, in a later turn.
+        const std::lock_guard lock(m_arrivalsMutex);
+        if (taken.ended)
+            m_arrivals.ended = taken.ended;
+        if (!m_arrivals.taking) {
+            m_arrivals.taking = true;
+            QMetaObject::invokeMethod(
+                this, [this] { takeArrivals(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (taken.ended)
+        ended(*taken.ended);
 }
 
 void HoldingsChangeWindow::stop()
@@ -229,13 +306,22 @@ void HoldingsChangeWindow::fundStarting(std::size_t index)
                                         m_funds[index].code);
 }
 
-void HoldingsChangeWindow::fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters)
+void HoldingsChangeWindow::fundsRead(std::vector<Arrival>& read)
 {
-    if (!m_fetching || index >= m_funds.size())
-        return;
-    m_changes.push_back(fundChange(m_funds[index].code, m_funds[index].name, quarters));
-    m_money = view::moneyChange(m_changes, m_amounts);
-    showFunds();
+    const std::size_t from = m_changes.size();
+    bool moneyMoved = false;
+    for (Arrival& arrival : read) {
+        if (arrival.index >= m_funds.size())
+            continue;
+        const Fund& fund = m_funds[arrival.index];
+        m_changes.push_back(fundChangeOfReply(fund.code, fund.name, arrival.reply));
+        moneyMoved = m_tally.add(m_changes.back()) || moneyMoved;
+    }
+    appendFunds(from);
+    if (moneyMoved) {
+        m_moneyShown = false;
+        showMoneyIfShown();
+    }
 }
 
 void HoldingsChangeWindow::ended(bool complete)
@@ -245,44 +331,86 @@ void HoldingsChangeWindow::ended(bool complete)
         return;
     m_fetching = false;
     m_stop->setEnabled(false);
+    m_waiting.clear();
+    if (!m_moneyShown)
+        showMoney();
     const std::string count = std::to_string(m_changes.size());
     app::setControlText(m_progress,
                         complete ? text::utf8ToGbk("已读取 ") + count + text::utf8ToGbk(" 只基金的季度持仓")
                                  : text::utf8ToGbk("已停止，读取了 ") + count + text::utf8ToGbk(" 只基金"));
 }
 
-void HoldingsChangeWindow::showFunds()
+void HoldingsChangeWindow::appendFunds(std::size_t from)
 {
-    std::vector<std::vector<std::string>> rows;
-    for (const FundChange& fund : m_changes)
-        rows.push_back(fundChangeCells(fund));
-    const int selected = m_fundTable->currentRow();
-    fillTable(m_fundTable, rows, 4, 5);
-    if (!m_changes.empty())
-        m_fundTable->selectRow(selected < 0 ? 0 : selected);
-    showStocks();
-
-    std::vector<std::vector<std::string>> money;
-    for (const MoneyChangeRow& row : m_money.rows)
-        money.push_back(moneyChangeCells(row));
-    fillTable(m_moneyTable, money, kFirstNumberColumn, money.empty() ? 0 : money.front().size());
-    app::setControlText(m_summary, moneyChangeSummary(m_money));
+    if (from >= m_changes.size())
+        return;
+    m_fundTable->setRowCount(static_cast<int>(m_changes.size()));
+    for (std::size_t index = from; index < m_changes.size(); ++index)
+        setRowCells(m_fundTable, static_cast<int>(index), fundChangeCells(m_changes[index]), 4, 5);
+    // The first fund is selected as it comes; a selection the user made stays, and with it its stocks.
+    if (m_fundTable->currentRow() < 0)
+        m_fundTable->selectRow(0);
 }
 
 void HoldingsChangeWindow::showStocks()
 {
     const int row = m_fundTable->currentRow();
     std::vector<std::vector<std::string>> rows;
-    if (row >= 0 && static_cast<std::size_t>(row) < m_changes.size())
-        for (const StockChange& stock : m_changes[static_cast<std::size_t>(row)].stocks)
-            rows.push_back(stockChangeCells(stock));
+    std::string line;
+    if (row >= 0 && static_cast<std::size_t>(row) < m_changes.size()) {
+        const FundChange& fund = m_changes[static_cast<std::size_t>(row)];
+        for (const StockChange& stock : fund.stocks)
+            rows.push_back(stockChangeCells(stock, !fund.weightsJump));
+        line = fundChangeLine(fund);
+    }
+    app::setControlText(m_stockLine, line);
+    m_stockLine->setVisible(!line.empty());
     fillTable(m_stockTable, rows, kFirstNumberColumn, 4);
+}
+
+void HoldingsChangeWindow::showMoneyIfShown()
+{
+    // The money's table is rebuilt whole, sorted by size: only while it is in sight, and once more when
+    // the fetching ends or the tab is turned to.
+    if (!m_moneyShown && m_tabs->currentIndex() == 1)
+        showMoney();
+}
+
+void HoldingsChangeWindow::showMoney()
+{
+    m_money = m_tally.result();
+    m_moneyShown = true;
+    app::setControlText(m_summary, moneyChangeSummary(m_money));
+    // The rows go in slice by slice, the event loop running in between; a newer change of the money
+    // supersedes a fill under way.
+    ++m_moneyGeneration;
+    m_moneyTable->setRowCount(static_cast<int>(m_money.rows.size()));
+    fillMoneyRows(m_moneyGeneration, 0);
+}
+
+void HoldingsChangeWindow::fillMoneyRows(std::uint64_t generation, std::size_t from)
+{
+    if (generation != m_moneyGeneration)
+        return;
+    // Thousands of stocks make tens of thousands of cells: a few milliseconds' worth at a time.
+    constexpr qint64 kSliceNs = 8'000'000;
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t index = from;
+    for (; index < m_money.rows.size() && (index == from || slice.nsecsElapsed() < kSliceNs); ++index)
+        setRowCells(m_moneyTable, static_cast<int>(index), moneyChangeCells(m_money.rows[index]),
+                    kFirstNumberColumn, kMoneyColumnWidths.size());
+    if (index < m_money.rows.size())
+        QMetaObject::invokeMethod(
+            this, [this, generation, index] { fillMoneyRows(generation, index); }, Qt::QueuedConnection);
 }
 
 void HoldingsChangeWindow::copyTable()
 {
     QClipboard* clipboard = m_services.clipboard ? m_services.clipboard : QGuiApplication::clipboard();
     const bool money = m_tabs->currentIndex() == 1;
+    if (money && !m_moneyShown)
+        showMoney();
     clipboard->setText(app::toQString(money ? moneyChangeCopyText(m_money) : fundChangesCopyText(m_changes)));
 }
 

@@ -135,6 +135,36 @@ TEST(UnansweredLookup, ShutdownDoesNotWaitForTheConfiguredNames)
     EXPECT_EQ(session.tableSize(), 0U);
 }
 
+TEST(UnansweredLookup, ARunNeverLooksUpTheArchivesName)
+{
+    corvelle::testing::TestServer server;
+    server.get("/110011.html", [&](const httplib::Request&, httplib::Response& response) {
+        const std::vector<corvelle::testing::FixtureHolding> holdings = {
+            {"{base}/sh600519.html", "贵州茅台", "9"}};
+        response.set_content(corvelle::testing::fundPage(holdings, server.baseUrl(), server.port()),
+                             "text/html");
+    });
+    server.get("/api/qt/stock/get", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(corvelle::testing::quoteReply("12.50"), "application/json");
+    });
+    server.start();
+    corvelle::testing::PlainThreadDispatcher ui;
+    corvelle::testing::RecordingDisplay display{ui};
+    // The program's own limits: nothing declared, so the run looks up the names it needs first.
+    AnalysisSession session(ui, display,
+                            {server.baseUrl() + "/", server.baseUrl(), "http://archive.unanswered.invalid"});
+    const HangWatch watch;
+    const int before = UnansweredNames::instance().startedSoFar();
+    ASSERT_TRUE(session.startAnalysis("110011"));
+    // Either the run ends, or it hangs in the archive's look-up (and the watch lets it go after a minute).
+    while (session.isRunning() && UnansweredNames::instance().startedSoFar() == before)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(UnansweredNames::instance().startedSoFar(), before) << "the run looked up the archive's name";
+    session.waitForWorkers();
+    ui.drain();
+    EXPECT_EQ(session.tableSize(), 1U);
+}
+
 TEST(UnansweredLookup, ShutdownDoesNotWaitForALinksName)
 {
     corvelle::testing::TestServer server;
