@@ -15,23 +15,49 @@ std::string archiveAddress(const std::string& archiveService, const std::string&
            "&topline=10&year=&month=";
 }
 
+std::string archiveReferer(const std::string& archiveService, const std::string& fundCode)
+{
+    return archiveService + "/ccmx_" + percentEncoded(fundCode) + ".html";
+}
+
 FetchLimits archiveLimits(const ServiceAddresses& addresses, FetchLimits base, const std::atomic<bool>* abort)
 {
-    base.referer = addresses.archiveService + "/";
+    base.xmlHttpRequest = true;
     if (!base.reachableServices)
         base.reachableServices = endpointsOfServices(
             {addresses.fundSiteBase, addresses.quoteService, addresses.archiveService}, abort);
     return base;
 }
 
-std::vector<ArchiveQuarter> fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
-                                         const FetchLimits& limits, const std::atomic<bool>* abort)
+namespace {
+
+// The archive request of one fund, as it came.
+FetchResult getArchive(const ServiceAddresses& addresses, const std::string& fundCode,
+                       const FetchLimits& limits, const std::atomic<bool>* abort)
 {
     const std::string address = archiveAddress(addresses.archiveService, fundCode);
     // Only http(s) addresses leave the program.
-    if (!isWebAddress(address) || (abort != nullptr && abort->load()))
-        return {};
-    return parseArchiveReply(fetchText(address, limits, abort));
+    if (!isWebAddress(address)) {
+        FetchResult none;
+        none.failure = FetchFailure::NotWebAddress;
+        return none;
+    }
+    if (abort != nullptr && abort->load()) {
+        FetchResult none;
+        none.failure = FetchFailure::Aborted;
+        return none;
+    }
+    FetchLimits withReferer = limits;
+    withReferer.referer = archiveReferer(addresses.archiveService, fundCode);
+    return httpGet(address, withReferer, abort);
+}
+
+}  // namespace
+
+std::vector<ArchiveQuarter> fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
+                                         const FetchLimits& limits, const std::atomic<bool>* abort)
+{
+    return parseArchiveReply(bodyText(getArchive(addresses, fundCode, limits, abort)));
 }
 
 bool fetchArchives(const ServiceAddresses& addresses, const std::vector<std::string>& codes, FetchLimits base,
@@ -41,17 +67,36 @@ bool fetchArchives(const ServiceAddresses& addresses, const std::vector<std::str
     CurlShare share;
     base.share = &share;
     const FetchLimits limits = archiveLimits(addresses, std::move(base), &abort);
+    PacingEvents events;
+    if (progress.waiting)
+        events.waitStarts = [&progress](Service, std::chrono::seconds wait) { progress.waiting(wait); };
+    if (progress.waited)
+        events.waitEnds = [&progress](Service) { progress.waited(); };
+    ServicePacer pacer(limits.pacing, abort, std::move(events));
+    const auto tallied = [&] {
+        if (progress.tallied)
+            progress.tallied(pacer.tally(Service::Archive), pacer.budget());
+    };
     for (std::size_t index = 0; index < codes.size(); ++index) {
-        if (abort.load())
+        if (abort.load()) {
+            tallied();
             return false;
+        }
         if (progress.starting)
             progress.starting(index);
-        std::vector<ArchiveQuarter> quarters = fetchArchive(addresses, codes[index], limits, &abort);
-        if (abort.load())
+        const ServiceText reply = pacer.request(Service::Archive, ExpectedReply::Script, [&] {
+            return getArchive(addresses, codes[index], limits, &abort);
+        });
+        if (abort.load()) {
+            tallied();
             return false;
+        }
+        if (progress.replyState)
+            progress.replyState(index, reply.state);
         if (progress.read)
-            progress.read(index, std::move(quarters));
+            progress.read(index, parseArchiveReply(reply.text));
     }
+    tallied();
     return true;
 }
 

@@ -212,8 +212,14 @@ std::vector<std::string> fundChangeCells(const FundChange& fund)
 {
     static const std::string kSingle = gbk("不足两个季度，无从比较");
     static const std::string kJump = gbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
+    static const std::string kRefused = gbk("档案服务拒绝");
+    static const std::string kNotAsked = gbk("未向档案服务请求");
     std::string note;
-    if (!fund.comparable)
+    if (fund.archiveReply == collect::ReplyState::Refused)
+        note = kRefused;
+    else if (fund.archiveReply == collect::ReplyState::NotAsked)
+        note = kNotAsked;
+    else if (!fund.comparable)
         note = kSingle;
     else if (fund.weightsJump)
         note = kJump;

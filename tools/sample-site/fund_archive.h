@@ -20,7 +20,8 @@ inline constexpr std::string_view kFeederLikeFund = "050025";
 // holds one stock the fund no longer does, with weights moved a little.
 [[nodiscard]] std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host);
 
-// The reply when there is nothing to say: an unknown fund or a request without the Referer header.
+// The reply when there is nothing to say: an unknown fund, or a request without the fund's holdings page
+// as its Referer or without "X-Requested-With: XMLHttpRequest".
 [[nodiscard]] std::string emptyArchiveReply();
 
 }  // namespace corvelle::samplesite

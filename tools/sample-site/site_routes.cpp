@@ -98,12 +98,15 @@ void registerSampleSite(httplib::Server& server, const std::shared_ptr<const Sit
             quoteReply(*data, request.get_param_value("secid"), request.get_param_value("fields")),
             kJsonType.data());
     });
-    // The archive service answers only requests that say where they come from, as the public one does.
+    // The archive service answers only requests asked as the fund's own holdings page asks them, as the
+    // public one is reported to: from that page (the Referer) and by its script (X-Requested-With).
     server.Get(R"(/FundArchivesDatas\.aspx)", [data](const httplib::Request& request,
                                                      httplib::Response& response) {
-        const Fund* fund = data->findFund(request.get_param_value("code"));
-        const bool asked =
-            request.get_param_value("type") == "jjcc" && !request.get_header_value("Referer").empty();
+        const std::string code = request.get_param_value("code");
+        const Fund* fund = data->findFund(code);
+        const bool asked = request.get_param_value("type") == "jjcc" &&
+                           request.get_header_value("Referer").ends_with("/ccmx_" + code + ".html") &&
+                           request.get_header_value("X-Requested-With") == "XMLHttpRequest";
         response.set_content(asked && fund != nullptr ? renderArchiveReply(*fund, *data, linkHost(request))
                                                       : emptyArchiveReply(),
                              kScriptType.data());
