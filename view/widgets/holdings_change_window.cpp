@@ -3,6 +3,7 @@
 #include "view/widgets/tabbed_window_theme.h"
 
 #include "collect/archive_fetch.h"
+#include "collect/pushback_texts.h"
 #include "shell/settings_file.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/main_window.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <chrono>
+#include <memory>
 #include <utility>
 
 namespace corvelle::view {
@@ -201,9 +204,37 @@ void HoldingsChangeWindow::start()
             QMetaObject::invokeMethod(
                 this, [this, index] { fundStarting(index); }, Qt::QueuedConnection);
         };
-        progress.read = [this](std::size_t index, std::vector<collect::ArchiveQuarter> quarters) {
+        // The state of a reply comes just before its quarters, on this thread.
+        auto state = std::make_shared<collect::ReplyState>(collect::ReplyState::Received);
+        progress.replyState = [state](std::size_t, collect::ReplyState replyState) { *state = replyState; };
+        progress.read = [this, state](std::size_t index, std::vector<collect::ArchiveQuarter> quarters) {
             QMetaObject::invokeMethod(
-                this, [this, index, quarters = std::move(quarters)] { fundRead(index, quarters); },
+                this,
+                [this, index, quarters = std::move(quarters), replyState = *state] {
+                    fundRead(index, quarters, replyState);
+                },
+                Qt::QueuedConnection);
+        };
+        progress.waiting = [this](std::chrono::seconds wait) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, wait] {
+                    if (m_fetching)
+                        app::setControlText(m_progress,
+                                            collect::serviceWaitText(collect::Service::Archive, wait));
+                },
+                Qt::QueuedConnection);
+        };
+        progress.waited = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { showReading(); }, Qt::QueuedConnection);
+        };
+        progress.tallied = [this](const collect::ServiceTally& tally, std::chrono::minutes budget) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, lines = collect::pushbackLines(collect::Service::Archive, tally, budget)] {
+                    m_pushback = lines;
+                },
                 Qt::QueuedConnection);
         };
         const bool complete = collect::fetchArchives(addresses, codes, limits, m_abort, progress);
@@ -225,16 +256,26 @@ void HoldingsChangeWindow::fundStarting(std::size_t index)
 {
     if (!m_fetching || index >= m_funds.size())
         return;
-    app::setControlText(m_progress, text::utf8ToGbk("正在读取季度持仓 ") + std::to_string(index + 1) + " / " +
-                                        std::to_string(m_funds.size()) + text::utf8ToGbk("：") +
-                                        m_funds[index].code);
+    m_reading = index;
+    showReading();
 }
 
-void HoldingsChangeWindow::fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters)
+void HoldingsChangeWindow::showReading()
+{
+    if (!m_fetching || m_reading >= m_funds.size())
+        return;
+    app::setControlText(m_progress, text::utf8ToGbk("正在读取季度持仓 ") + std::to_string(m_reading + 1) +
+                                        " / " + std::to_string(m_funds.size()) + text::utf8ToGbk("：") +
+                                        m_funds[m_reading].code);
+}
+
+void HoldingsChangeWindow::fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters,
+                                    collect::ReplyState state)
 {
     if (!m_fetching || index >= m_funds.size())
         return;
     m_changes.push_back(fundChange(m_funds[index].code, m_funds[index].name, quarters));
+    m_changes.back().archiveReply = state;
     m_money = view::moneyChange(m_changes, m_amounts);
     showFunds();
 }
@@ -247,9 +288,13 @@ void HoldingsChangeWindow::ended(bool complete)
     m_fetching = false;
     m_stop->setEnabled(false);
     const std::string count = std::to_string(m_changes.size());
-    app::setControlText(m_progress,
-                        complete ? text::utf8ToGbk("已读取 ") + count + text::utf8ToGbk(" 只基金的季度持仓")
-                                 : text::utf8ToGbk("已停止，读取了 ") + count + text::utf8ToGbk(" 只基金"));
+    std::string line = complete ? text::utf8ToGbk("已读取 ") + count + text::utf8ToGbk(" 只基金的季度持仓")
+                                : text::utf8ToGbk("已停止，读取了 ") + count + text::utf8ToGbk(" 只基金");
+    // What the archive service refused, when it did: the notes of the funds say which.
+    const std::string pushback = collect::pushbackStatusLine(m_pushback);
+    if (complete && !pushback.empty())
+        line += text::utf8ToGbk("；") + pushback;
+    app::setControlText(m_progress, line);
 }
 
 void HoldingsChangeWindow::showFunds()

@@ -64,7 +64,9 @@ protected:
 private:
     void start();
     void fundStarting(std::size_t index);
-    void fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters);
+    void fundRead(std::size_t index, const std::vector<collect::ArchiveQuarter>& quarters,
+                  collect::ReplyState state);
+    void showReading();
     void ended(bool complete);
     void showFunds();
     void showStocks();
@@ -82,6 +84,8 @@ private:
     std::vector<FundChange> m_changes;  // in the order the replies came, which is the funds' order
     MoneyChange m_money;
     bool m_fetching = false;
+    std::size_t m_reading = 0;            // the fund whose request is under way
+    std::vector<std::string> m_pushback;  // what the archive service's refusals meant, once it is done
 
     QLabel* m_progress = nullptr;
     QPushButton* m_stop = nullptr;
