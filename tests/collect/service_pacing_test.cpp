@@ -90,7 +90,7 @@ TEST(RefusalOf, EveryReplyOfARealServerIsTold)
     corvelle::testing::ClosingServer closing;
     ASSERT_TRUE(closing.ready());
     const FetchResult closed = httpGet(closing.baseUrl() + "/api/qt/stock/get?secid=1.600519");
-    EXPECT_EQ(closing.connections(), 1);
+    EXPECT_EQ(closing.stop(), 1);
     for (ExpectedReply expected : {ExpectedReply::Page, ExpectedReply::Json, ExpectedReply::Script})
         EXPECT_STREQ(toString(refusalOf(closed, expected)), toString(Refusal::NoReply));
 

@@ -14,11 +14,7 @@ namespace corvelle::testing {
 class ClosingServer {
 public:
     ClosingServer() : m_thread([this] { closeConnections(); }) {}
-    ~ClosingServer()
-    {
-        m_stop.store(true);
-        m_thread.join();
-    }
+    ~ClosingServer() { (void)stop(); }
     ClosingServer(const ClosingServer&) = delete;
     ClosingServer& operator=(const ClosingServer&) = delete;
 
@@ -28,8 +24,15 @@ public:
     {
         return "http://127.0.0.1:" + std::to_string(m_socket.port());
     }
-    // The connections closed so far.
-    [[nodiscard]] int connections() const { return m_closed.load(); }
+    // Stops taking connections and returns how many were closed. A client sees its connection end before
+    // the count grows, so only a stopped server's count is sure to hold every connection it closed.
+    [[nodiscard]] int stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_closed.load();
+    }
 
 private:
     void closeConnections()

@@ -150,7 +150,7 @@ TEST(PushbackRun, EveryWayTheQuoteServiceRefusesIsCountedNamedAndWaitedFor)
             EXPECT_EQ(row.cells[2], "0");
             EXPECT_EQ(row.toolTip.substr(0, note.size() + 1), note + "\n") << row.toolTip;
         }
-        EXPECT_EQ(c.quotes ? run.site.server().requestCount(kQuoteRoute) : closing.connections(), 5);
+        EXPECT_EQ(c.quotes ? run.site.server().requestCount(kQuoteRoute) : closing.stop(), 5);
     }
 
     // Against a service that answers, nothing of it shows.
