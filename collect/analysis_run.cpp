@@ -99,15 +99,32 @@ const std::string& fundOutcomeText(FundOutcome outcome)
     return kNotFetched;
 }
 
-std::string runSummary(const std::vector<FundInfo>& funds)
+std::string runSummary(const std::vector<FundInfo>& funds, const std::vector<std::string>& pushback)
 {
+    static const std::string kRefused = text::utf8ToGbk("基金网站拒绝了页面");
+    static const std::string kNotAsked = text::utf8ToGbk("未向基金网站请求");
     std::string summary;
     for (const FundInfo& fund : funds) {
         if (!summary.empty())
             summary += '\n';
         summary += fund.code;
         summary += ' ';
-        summary += fundOutcomeText(fund.outcome);
+        switch (fund.page) {
+        case ReplyState::Received:
+            summary += fundOutcomeText(fund.outcome);
+            break;
+        case ReplyState::Refused:
+            summary += kRefused;
+            break;
+        case ReplyState::NotAsked:
+            summary += kNotAsked;
+            break;
+        }
+    }
+    for (const std::string& line : pushback) {
+        if (!summary.empty())
+            summary += '\n';
+        summary += line;
     }
     return summary;
 }

@@ -34,8 +34,11 @@ int removeDuplicateLines(std::vector<std::string>& lines, const std::atomic<bool
 [[nodiscard]] const std::string& fundOutcomeText(FundOutcome outcome);
 
 // The run summary shown as the progress label's tooltip: one line per analysed fund in analysis order,
-// its code, a space and its outcome text, joined with "\n" (GBK); empty when no code was analysed.
-[[nodiscard]] std::string runSummary(const std::vector<FundInfo>& funds);
+// its code, a space and its outcome text, joined with "\n" (GBK); empty when no code was analysed. A
+// page the fund site refused reads "基金网站拒绝了页面", one it was no longer asked for "未向基金网站请求".
+// Then the lines of pushback, one each (see pushbackLines).
+[[nodiscard]] std::string runSummary(const std::vector<FundInfo>& funds,
+                                     const std::vector<std::string>& pushback = {});
 
 // Reads the codes of codeBoxText, drops repeats, and for each six-byte line i of n shows the caption
 // for i / n, then has the scraper fetch the fund and, when its page has holdings, parse them. Returns

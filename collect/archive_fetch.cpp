@@ -16,9 +16,14 @@ std::string archiveAddress(const std::string& archiveService, const std::string&
            "&topline=10&year=" + (year > 0 ? std::to_string(year) : std::string()) + "&month=";
 }
 
+std::string archiveReferer(const std::string& archiveService, const std::string& fundCode)
+{
+    return archiveService + "/ccmx_" + percentEncoded(fundCode) + ".html";
+}
+
 FetchLimits archiveLimits(const ServiceAddresses& addresses, FetchLimits base, const std::atomic<bool>* abort)
 {
-    base.referer = addresses.archiveService + "/";
+    base.xmlHttpRequest = true;
     if (!base.reachableServices)
         base.reachableServices = endpointsOfServices(chosenServiceAddresses(addresses, true), abort);
     return base;
@@ -42,26 +47,30 @@ int earlierArchiveYear(const ArchiveReply& reply)
 
 namespace {
 
-ArchiveReply askArchive(const ServiceAddresses& addresses, const std::string& fundCode, int year,
-                        const FetchLimits& limits, const std::atomic<bool>* abort)
+// The archive request of one fund and year (0: the newest), as it came.
+FetchResult getArchive(const ServiceAddresses& addresses, const std::string& fundCode, int year,
+                       const FetchLimits& limits, const std::atomic<bool>* abort)
 {
     const std::string address = archiveAddress(addresses.archiveService, fundCode, year);
     // Only http(s) addresses leave the program, and only to an archive the user chose.
-    if (!addresses.archiveServiceChosen || !isWebAddress(address) || (abort != nullptr && abort->load()))
-        return {};
-    return readArchiveReply(fetchText(address, limits, abort));
+    if (!addresses.archiveServiceChosen || !isWebAddress(address)) {
+        FetchResult none;
+        none.failure = FetchFailure::NotWebAddress;
+        return none;
+    }
+    if (abort != nullptr && abort->load()) {
+        FetchResult none;
+        none.failure = FetchFailure::Aborted;
+        return none;
+    }
+    FetchLimits withReferer = limits;
+    withReferer.referer = archiveReferer(addresses.archiveService, fundCode);
+    return httpGet(address, withReferer, abort);
 }
 
-}  // namespace
-
-ArchiveReply fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
-                          const FetchLimits& limits, const std::atomic<bool>* abort)
+// The quarters of the year before join a reply that held fewer than two.
+void joinEarlierYear(ArchiveReply& reply, ArchiveReply before)
 {
-    ArchiveReply reply = askArchive(addresses, fundCode, 0, limits, abort);
-    const int earlier = earlierArchiveYear(reply);
-    if (earlier == 0)
-        return reply;
-    ArchiveReply before = askArchive(addresses, fundCode, earlier, limits, abort);
     reply.readable = before.readable;
     // A quarter the first reply already holds (a service that ignored the year) is not compared with
     // itself.
@@ -73,6 +82,19 @@ ArchiveReply fetchArchive(const ServiceAddresses& addresses, const std::string& 
             reply.quarters.push_back(std::move(quarter));
     }
     orderQuartersByDate(reply.quarters);
+}
+}
+
+}  // namespace
+
+ArchiveReply fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
+                          const FetchLimits& limits, const std::atomic<bool>* abort)
+{
+    ArchiveReply reply = readArchiveReply(bodyText(getArchive(addresses, fundCode, 0, limits, abort)));
+    const int earlier = earlierArchiveYear(reply);
+    if (earlier != 0)
+        joinEarlierYear(reply,
+                        readArchiveReply(bodyText(getArchive(addresses, fundCode, earlier, limits, abort))));
     return reply;
 }
 
@@ -83,17 +105,45 @@ bool fetchArchives(const ServiceAddresses& addresses, const std::vector<std::str
     CurlShare share;
     base.share = &share;
     const FetchLimits limits = archiveLimits(addresses, std::move(base), &abort);
+    PacingEvents events;
+    if (progress.waiting)
+        events.waitStarts = [&progress](Service, std::chrono::seconds wait) { progress.waiting(wait); };
+    if (progress.waited)
+        events.waitEnds = [&progress](Service) { progress.waited(); };
+    ServicePacer pacer(limits.pacing, abort, std::move(events));
+    const auto tallied = [&] {
+        if (progress.tallied)
+            progress.tallied(pacer.tally(Service::Archive), pacer.budget());
+    };
     for (std::size_t index = 0; index < codes.size(); ++index) {
-        if (abort.load())
+        if (abort.load()) {
+            tallied();
             return false;
+        }
         if (progress.starting)
             progress.starting(index);
-        ArchiveReply reply = fetchArchive(addresses, codes[index], limits, &abort);
-        if (abort.load())
+        const auto ask = [&](int year) {
+            return pacer.request(Service::Archive, ExpectedReply::Script,
+                                 [&] { return getArchive(addresses, codes[index], year, limits, &abort); });
+        };
+        ServiceText asked = ask(0);
+        ArchiveReply reply = readArchiveReply(asked.text);
+        // The newest year's reply holds that year's quarters only: in the months after a year's first
+        // report, its quarter is compared with the newest one of the year before.
+        if (const int earlier = earlierArchiveYear(reply); earlier != 0 && !abort.load()) {
+            asked = ask(earlier);
+            joinEarlierYear(reply, readArchiveReply(asked.text));
+        }
+        if (abort.load()) {
+            tallied();
             return false;
+        }
+        if (progress.replyState)
+            progress.replyState(index, asked.state);
         if (progress.read)
             progress.read(index, std::move(reply));
     }
+    tallied();
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include "collect/archive_reply.h"
 #include "collect/http_client.h"
 #include "collect/service_addresses.h"
+#include "collect/service_pacing.h"
+#include "collect/service_reply.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -20,9 +23,13 @@ namespace corvelle::collect {
 [[nodiscard]] std::string archiveAddress(const std::string& archiveService, const std::string& fundCode,
                                          int year = 0);
 
-// The limits of a batch of archive requests: base with the Referer "<archive service>/" and, when base
+// The Referer of a fund's archive request, the fund's own holdings page as the service's pages ask:
+// "<archive service>/ccmx_<code>.html", the code percent-encoded.
+[[nodiscard]] std::string archiveReferer(const std::string& archiveService, const std::string& fundCode);
+
+// The limits of a batch of archive requests: base with "X-Requested-With: XMLHttpRequest" and, when base
 // sets none, the address policy of the chosen services (all three, resolved here: call it off the UI
-// thread; abort cuts a look-up short).
+// thread; abort cuts a look-up short). Each request adds its fund's Referer.
 [[nodiscard]] FetchLimits archiveLimits(const ServiceAddresses& addresses, FetchLimits base,
                                         const std::atomic<bool>* abort);
 
@@ -31,11 +38,11 @@ namespace corvelle::collect {
 // when there is none or the reply holds two quarters or more.
 [[nodiscard]] int earlierArchiveYear(const ArchiveReply& reply);
 
-// One fund's quarters, newest first. A reply of the newest year holds that year's quarters only: when
-// it holds fewer than two and lists an earlier year, that year is asked once more (the same request with
-// its year, through the same limits and abort) and its quarters join the first ones, so that the latest
-// quarter meets the newest one before it. Not readable when a reply asked could not be read (no
-// answer, or one cut off).
+// One fund's quarters, newest first, asked with the fund's archiveReferer. A reply of the newest year
+// holds that year's quarters only: when it holds fewer than two and lists an earlier year, that year is
+// asked once more (the same request with its year, through the same limits and abort) and its quarters
+// join the first ones, so that the latest quarter meets the newest one before it. Not readable when a
+// reply asked could not be read (no answer, or one cut off).
 [[nodiscard]] ArchiveReply fetchArchive(const ServiceAddresses& addresses, const std::string& fundCode,
                                         const FetchLimits& limits, const std::atomic<bool>* abort);
 
@@ -43,11 +50,20 @@ namespace corvelle::collect {
 struct ArchiveProgress {
     std::function<void(std::size_t index)> starting;  // before the request of codes[index]
     std::function<void(std::size_t index, ArchiveReply reply)> read;
+    // Just before read: whether the service answered, refused, or was no longer asked (of the year
+    // before's request, when one was made).
+    std::function<void(std::size_t index, ReplyState state)> replyState;
+    // While the batch waits before its next request after refusals: the wait, then its end.
+    std::function<void(std::chrono::seconds wait)> waiting;
+    std::function<void()> waited;
+    // Once the batch ends, stopped or not: what the service did, and the budget it had.
+    std::function<void(const ServiceTally& tally, std::chrono::minutes budget)> tallied;
 };
 
-// One fund after the other, in order, sharing one run's caches and archiveLimits(addresses, base,
-// &abort); stops before the next request once abort turns true (the request under way ends at once).
-// True when every code was asked.
+// One fund after the other, in order, as fetchArchive asks (the year before included), sharing one
+// run's caches and archiveLimits(addresses, base, &abort), paced by base.pacing against refusals (a
+// refused or no longer asked fund reads as without quarters); stops before the next request once abort
+// turns true (the request under way, or a wait, ends at once). True when every code was gone through.
 bool fetchArchives(const ServiceAddresses& addresses, const std::vector<std::string>& codes, FetchLimits base,
                    const std::atomic<bool>& abort, const ArchiveProgress& progress);
 

@@ -429,6 +429,16 @@ std::string industryOfQuoteReply(std::string_view reply)
 }
 
 FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
+    : FundScraper(std::move(addresses),
+                  fetcher ? ServiceFetcher(
+                                [fetch = std::move(fetcher)](Service, ExpectedReply, const std::string& url) {
+                                    return ServiceText{fetch(url), ReplyState::Received};
+                                })
+                          : ServiceFetcher())
+{
+}
+
+FundScraper::FundScraper(ServiceAddresses addresses, ServiceFetcher fetcher)
     : m_rowStartMarker("<a href=\""), m_rowEndMarker("%</td>"),
       m_quoteUrlPrefix(addresses.quoteService + std::string(kQuotePath)), m_addresses(std::move(addresses)),
       m_fetch(std::move(fetcher))
@@ -438,7 +448,9 @@ FundScraper::FundScraper(ServiceAddresses addresses, TextFetcher fetcher)
 bool FundScraper::fetchFund(const std::string& code)
 {
     // A code is any six bytes; encoded, none of them can leave the page's path or add a query.
-    const std::string page = fetch(m_addresses.fundSiteBase + percentEncoded(code) + ".html");
+    const ServiceText fetched = fetch(Service::FundSite, ExpectedReply::Page,
+                                      m_addresses.fundSiteBase + percentEncoded(code) + ".html");
+    const std::string& page = fetched.text;
     const SectionMarkers& markers = sectionMarkers();
     m_pageText = text::cutBetween(page, markers.start, markers.end);
     const bool hasRow = !text::cutBetween(m_pageText, m_rowStartMarker, m_rowEndMarker).empty();
@@ -447,6 +459,7 @@ bool FundScraper::fetchFund(const std::string& code)
     info.code = code;
     info.name = fundNameOfPage(page);
     info.asOfDate = asOfDateOfPage(page);
+    info.page = fetched.state;
     if (page.empty())
         info.outcome = FundOutcome::PageNotFetched;
     else
@@ -501,6 +514,7 @@ void FundScraper::parseHoldings()
         Quote quote = fetchQuote(record.link);
         record.price = quote.price;
         record.industry = std::move(quote.industry);
+        record.priceState = quote.state;
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
         if (!m_funds.empty()) {
             FundInfo& fund = m_funds.back();
@@ -543,6 +557,7 @@ Quote FundScraper::fetchQuote(const std::string& link)
 {
     std::string market;
     bool pricedThroughPage = false;
+    ReplyState pageState = ReplyState::Received;
     if (auto unified = unifiedMarketCode(link)) {
         market = std::move(unified->market);
     } else if (text::findText(link, "sz") != -1) {
@@ -551,8 +566,10 @@ Quote FundScraper::fetchQuote(const std::string& link)
         market = "1";
     } else if (text::findText(link, "us") != -1) {
         // A US stock's market number is only on its own page.
-        market =
-            text::cutBetween(fetch(resolveLink(link, m_addresses.fundSiteBase)), "var market = \"", "\";");
+        const ServiceText stockPage =
+            fetch(Service::Quotes, ExpectedReply::Page, resolveLink(link, m_addresses.fundSiteBase));
+        pageState = stockPage.state;
+        market = text::cutBetween(stockPage.text, "var market = \"", "\";");
         // A market number is a few digits; a page's longer text would only bloat the quote request.
         market = std::string(text::cutOnCharacterBoundary(market, kMaxMarketBytes));
         pricedThroughPage = true;
@@ -561,11 +578,15 @@ Quote FundScraper::fetchQuote(const std::string& link)
     }
     // Both pieces come from the page: encoded, they cannot add query keys of their own.
     constexpr std::string_view kKept = "._-";
-    const std::string reply = fetch(m_quoteUrlPrefix + percentEncoded(market, kKept) + "." +
-                                    percentEncoded(stockCodeFromLink(link), kKept));
-    Quote quote{priceOfQuoteReply(reply), {}};
+    const ServiceText reply = fetch(Service::Quotes, ExpectedReply::Json,
+                                    m_quoteUrlPrefix + percentEncoded(market, kKept) + "." +
+                                        percentEncoded(stockCodeFromLink(link), kKept));
+    Quote quote{priceOfQuoteReply(reply.text), {}, reply.state};
+    // A price from a market number that a refused page withheld is as refused as the quote itself.
+    if (quote.state == ReplyState::Received)
+        quote.state = pageState;
     if (!pricedThroughPage)
-        quote.industry = industryOfQuoteReply(reply);
+        quote.industry = industryOfQuoteReply(reply.text);
     return quote;
 }
 
@@ -574,12 +595,12 @@ bool FundScraper::mergeInto(RecordList& table, const std::atomic<bool>* stop)
     return mergeHoldings(m_holdings, table, stop);
 }
 
-std::string FundScraper::fetch(const std::string& url) const
+ServiceText FundScraper::fetch(Service service, ExpectedReply expected, const std::string& url) const
 {
     // Only http(s) addresses leave the program, whatever the fetcher would do with others.
     if (!m_fetch || !isWebAddress(url))
         return {};
-    return m_fetch(url);
+    return m_fetch(service, expected, url);
 }
 
 }  // namespace corvelle::collect

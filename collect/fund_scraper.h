@@ -4,6 +4,7 @@
 
 #include "collect/holding_record.h"
 #include "collect/service_addresses.h"
+#include "collect/service_reply.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,6 +17,10 @@ namespace corvelle::collect {
 
 // Reads a web resource as GBK text, empty on failure. The real one wraps fetchText; tests may stub it.
 using TextFetcher = std::function<std::string(const std::string& url)>;
+// Reads a web resource as a request to one service, telling whether the service refused it or was no
+// longer asked. A run's is its RunFetcher's fetchFrom.
+using ServiceFetcher =
+    std::function<ServiceText(Service service, ExpectedReply expected, const std::string& url)>;
 
 // What reading one fund's page gave.
 enum class FundOutcome {
@@ -39,6 +44,8 @@ struct FundInfo {
     std::string asOfDate;  // the holdings' as-of date as the page writes it; empty when absent or no date
     FundOutcome outcome = FundOutcome::PageNotFetched;
     std::vector<FundHolding> holdings{};  // what parseHoldings stored for this fund, in page order
+    // Whether the fund site refused the page or was no longer asked; the outcome reads as without them.
+    ReplyState page = ReplyState::Received;
 };
 
 // The as-of date under the holdings table: read after the first "持仓截止日期:" that follows "持仓占比" (the
@@ -60,6 +67,9 @@ struct FundInfo {
 struct Quote {
     float price = 0.0F;    // 0 when the reply gives none
     std::string industry;  // GBK; empty when the reply names none
+    // Refused when the quote service (or the stock page a US stock's market number is read from) refused,
+    // NotAsked when the run had stopped asking it; the price is then 0 as for any reply without one.
+    ReplyState state{};
 
     friend bool operator==(const Quote&, const Quote&) = default;
 };
@@ -89,6 +99,9 @@ struct Quote {
 class FundScraper {
 public:
     FundScraper(ServiceAddresses addresses, TextFetcher fetcher);
+    // Every request goes to fetcher as one to the service it is meant for: pages to the fund site, stock
+    // pages and quotes to the quote service.
+    FundScraper(ServiceAddresses addresses, ServiceFetcher fetcher);
 
     // Fetches the fund's page, keeps its holdings section and notes the fund's facts in funds(); true when
     // the section holds a row.
@@ -118,7 +131,7 @@ public:
 
 private:
     // One web read through the fetcher; anything but an http(s) address gives the empty text.
-    [[nodiscard]] std::string fetch(const std::string& url) const;
+    [[nodiscard]] ServiceText fetch(Service service, ExpectedReply expected, const std::string& url) const;
 
     std::string m_pageText;
     std::string m_rowStartMarker;
@@ -126,7 +139,7 @@ private:
     RecordList m_holdings;
     std::string m_quoteUrlPrefix;
     ServiceAddresses m_addresses;
-    TextFetcher m_fetch;
+    ServiceFetcher m_fetch;
     std::vector<FundInfo> m_funds;
 };
 

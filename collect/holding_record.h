@@ -1,6 +1,8 @@
 // The one record type (a stock held by a fund, or after the merge by several) and the merge by name.
 #pragma once
 
+#include "collect/service_reply.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,9 @@ struct HoldingRecord {
     // The stock's industry board from its quote, GBK; empty when the quote named none. After the merge the
     // first non-empty one of the folded records. Not shown in the list's cells nor written by the exports.
     std::string industry{};
+    // Whether price came from a quote the service refused or one the run no longer asked for (price 0
+    // then); it goes with the price, so after the merge it is the first record's.
+    ReplyState priceState{};
 
     friend bool operator==(const HoldingRecord&, const HoldingRecord&) = default;
 };

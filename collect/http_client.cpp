@@ -210,7 +210,10 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
     // Host and the User-Agent to these.
     HeaderList headers(curl_slist_append(nullptr, "Accept: */*"));
     curl_slist* withPragma = headers ? curl_slist_append(headers.get(), "Pragma: no-cache") : nullptr;
-    if (withPragma == nullptr || !appendReferer(headers.get(), limits.referer)) {
+    curl_slist* withXhr = limits.xmlHttpRequest && withPragma != nullptr
+                              ? curl_slist_append(headers.get(), "X-Requested-With: XMLHttpRequest")
+                              : withPragma;
+    if (withXhr == nullptr || !appendReferer(headers.get(), limits.referer)) {
         result.failure = FetchFailure::Other;
         return result;
     }
@@ -238,7 +241,11 @@ FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std
 
 std::string fetchText(const std::string& url, const FetchLimits& limits, const std::atomic<bool>* abort)
 {
-    const FetchResult fetched = httpGet(url, limits, abort);
+    return bodyText(httpGet(url, limits, abort));
+}
+
+std::string bodyText(const FetchResult& fetched)
+{
     if (fetched.failure != FetchFailure::None || fetched.body.empty())
         return {};
     std::string text = text::utf8ToGbk(fetched.body);

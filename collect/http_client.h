@@ -2,6 +2,7 @@
 #pragma once
 
 #include "collect/address_policy.h"
+#include "collect/pace_clock.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,11 @@ struct FetchLimits {
     // Sent as the Referer header when not empty (the archive service wants one). A value with a control
     // byte could end the header and start another: such a request is refused, nothing sent.
     std::string referer{};
+    // Sends "X-Requested-With: XMLHttpRequest", as a page's own script does when it asks the archive.
+    bool xmlHttpRequest = false;
+    // How the run that makes these requests backs off from a service that refuses; httpGet itself does
+    // not look at it.
+    PacingRules pacing{};
 };
 
 // Why a fetch gave nothing; beside the empty body, so tests can tell failures apart.
@@ -53,12 +59,15 @@ struct FetchResult {
     FetchFailure failure = FetchFailure::None;
 };
 
-// GET of url as HTTP/1.0, no proxy, headers Host, User-Agent, "Accept: */*", "Pragma: no-cache" and the
-// limits' Referer when it has one; the
+// GET of url as HTTP/1.0, no proxy, headers Host, User-Agent, "Accept: */*", "Pragma: no-cache", the
+// limits' Referer when it has one and X-Requested-With when they ask for it; the
 // body whatever the status. Only http and https, also for redirects. abort, when given, stops the
 // transfer as soon as it turns true.
 [[nodiscard]] FetchResult httpGet(const std::string& url, const FetchLimits& limits = {},
                                   const std::atomic<bool>* abort = nullptr);
+
+// A fetched body converted from UTF-8 to GBK, cut at its first zero byte; empty on any failure.
+[[nodiscard]] std::string bodyText(const FetchResult& fetched);
 
 // The body of url converted from UTF-8 to GBK, cut at its first zero byte; empty on any failure.
 [[nodiscard]] std::string fetchText(const std::string& url, const FetchLimits& limits = {},

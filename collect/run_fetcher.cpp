@@ -9,8 +9,10 @@
 
 namespace corvelle::collect {
 
-RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort)
-    : m_limits(std::move(limits)), m_fundSiteBase(addresses.fundSiteBase), m_abort(abort)
+RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort,
+                       PacingEvents events)
+    : m_limits(std::move(limits)), m_pacer(m_limits.pacing, abort, std::move(events)),
+      m_fundSiteBase(addresses.fundSiteBase), m_abort(abort)
 {
     m_limits.share = &m_share;
     // The chosen names are resolved here, on the worker, and closing the window does not wait for a
@@ -25,6 +27,12 @@ std::string RunFetcher::fetch(const std::string& url) const
     if (m_abort.load())
         return {};
     return fetchText(resolveLink(url, m_fundSiteBase), m_limits, &m_abort);
+}
+
+ServiceText RunFetcher::fetchFrom(Service service, ExpectedReply expected, const std::string& url)
+{
+    const std::string resolved = resolveLink(url, m_fundSiteBase);
+    return m_pacer.request(service, expected, [&] { return httpGet(resolved, m_limits, &m_abort); });
 }
 
 }  // namespace corvelle::collect

@@ -5,8 +5,11 @@
 #include "collect/curl_share.h"
 #include "collect/http_client.h"
 #include "collect/service_addresses.h"
+#include "collect/service_pacing.h"
+#include "collect/service_reply.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace corvelle::collect {
@@ -18,18 +21,26 @@ public:
     // Links and redirects from pages may reach a loopback, private, shared or link-local address only at
     // the address and port of the chosen fund site or quote service. limits.reachableServices unset: their
     // names are looked up now (never the archive's, which a run does not ask), and abort cuts that
-    // look-up short.
-    RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort);
+    // look-up short. The run paces itself by limits.pacing; events tell of its waits.
+    RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort,
+               PacingEvents events = {});
     RunFetcher(const RunFetcher&) = delete;
     RunFetcher& operator=(const RunFetcher&) = delete;
 
     // The resource at url, a link of the fund site resolved against its base, as GBK text; the empty
     // text once abort is set (the transfer under way ends then too).
     [[nodiscard]] std::string fetch(const std::string& url) const;
+    // The same, as a request to service paced with the run's other requests to it (see ServicePacer):
+    // what came, and whether the service refused or was no longer asked.
+    [[nodiscard]] ServiceText fetchFrom(Service service, ExpectedReply expected, const std::string& url);
+
+    [[nodiscard]] const ServiceTally& tally(Service service) const { return m_pacer.tally(service); }
+    [[nodiscard]] std::chrono::minutes serviceBudget() const { return m_pacer.budget(); }
 
 private:
     CurlShare m_share;
     FetchLimits m_limits;
+    ServicePacer m_pacer;
     std::string m_fundSiteBase;
     const std::atomic<bool>& m_abort;
 };

@@ -12,6 +12,7 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -30,6 +31,7 @@ struct IniNames {
     std::string fundSiteKey = text::utf8ToGbk("基金网址");
     std::string quoteServiceKey = text::utf8ToGbk("行情网址");
     std::string archiveServiceKey = text::utf8ToGbk("档案网址");
+    std::string serviceBudgetKey = text::utf8ToGbk("服务限时分钟");
 };
 
 const IniNames& iniNames()
@@ -128,6 +130,23 @@ collect::ServiceAddresses addressesFromSettings(std::string_view text)
     return addresses;
 }
 
+std::chrono::minutes serviceBudgetFromSettings(std::string_view text)
+{
+    constexpr std::chrono::minutes kDefault{10};
+    constexpr int kLongest = 24 * 60;
+    const std::optional<std::string> value =
+        findIniValue(text, iniNames().networkSection, iniNames().serviceBudgetKey);
+    if (!value)
+        return kDefault;
+    const std::string_view digits = text::trimBlanks(*value);
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), text::isAsciiDigit))
+        return kDefault;
+    int minutes = 0;
+    for (char digit : digits)
+        minutes = minutes * 10 + (digit - '0');
+    return minutes >= 1 && minutes <= kLongest ? std::chrono::minutes{minutes} : kDefault;
+}
+
 std::string settingsFilePath()
 {
     return platform::withTrailingSeparator(platform::currentDirectory()) + "配置.ini";
@@ -149,6 +168,11 @@ std::int32_t readSavedTheme(const std::string& path)
 collect::ServiceAddresses readServiceAddresses(const std::string& path)
 {
     return addressesFromSettings(readSettingsText(path).value_or(std::string()));
+}
+
+std::chrono::minutes readServiceBudget(const std::string& path)
+{
+    return serviceBudgetFromSettings(readSettingsText(path).value_or(std::string()));
 }
 
 bool saveTheme(const std::string& path, std::int32_t theme)

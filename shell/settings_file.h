@@ -1,11 +1,12 @@
-// The settings file 配置.ini: the colour theme, the two web service addresses and the held amounts,
-// kept as GBK INI text (shell/ini_text.h).
+// The settings file 配置.ini: the colour theme, the web service addresses, the time a run may spend on each
+// service and the held amounts, kept as GBK INI text (shell/ini_text.h).
 #pragma once
 
 #include "collect/service_addresses.h"
 #include "platform/files.h"
 #include "shell/ini_text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,6 +29,10 @@ namespace corvelle::app {
 // When none of the three has a value, all three defaults are chosen (the sample site set-up); otherwise
 // only the valid values given are.
 [[nodiscard]] collect::ServiceAddresses addressesFromSettings(std::string_view text);
+
+// Section 网络, key 服务限时分钟: the minutes one analysis (or one 持仓变化 window) may spend on each service
+// before it stops asking that service; a plain whole number from 1 to 1440. Missing or anything else: 10.
+[[nodiscard]] std::chrono::minutes serviceBudgetFromSettings(std::string_view text);
 
 // Section 持有金额: the amount the user holds in each fund, one key per fund code, the value the amount in
 // yuan as plain decimal text ("481010=12345.67"). Values travel as the texts they are; which text is an
@@ -61,6 +66,7 @@ using HoldingAmountSetting = std::pair<std::string, std::string>;
 
 [[nodiscard]] std::int32_t readSavedTheme(const std::string& path);
 [[nodiscard]] collect::ServiceAddresses readServiceAddresses(const std::string& path);
+[[nodiscard]] std::chrono::minutes readServiceBudget(const std::string& path);
 
 // Writes theme into the file, creating the file or the section when missing and keeping every other
 // line, through a temporary file renamed over the old one. A file that exists but cannot be read is

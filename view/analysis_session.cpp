@@ -2,14 +2,18 @@
 #include "view/analysis_session.h"
 
 #include "collect/analysis_run.h"
+#include "collect/pushback_texts.h"
 #include "collect/run_fetcher.h"
 #include "view/cell_texts.h"
 #include "view/column_sort.h"
 #include "view/descending_order.h"
 
+#include <chrono>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace corvelle::collect {
 
@@ -209,11 +213,28 @@ void AnalysisSession::waitForWorkers()
 
 void AnalysisSession::runAnalysis(const std::string& codeBoxText)
 {
-    // Every request of the run shares the names already looked up and the TLS sessions already made.
-    const RunFetcher fetcher(m_addresses, m_limits, m_abort);
-    FundScraper scraper(m_addresses, [&fetcher](const std::string& url) { return fetcher.fetch(url); });
+    // While the run waits for a service that refused, the progress label says so; then the fund's caption
+    // comes back.
+    std::string caption;
+    PacingEvents events;
+    events.waitStarts = [this](Service service, std::chrono::seconds wait) {
+        postProgress(serviceWaitText(service, wait));
+    };
+    events.waitEnds = [this, &caption](Service) { postProgress(caption); };
+    // Every request of the run shares the names already looked up and the TLS sessions already made, and
+    // the pacing of its service.
+    RunFetcher fetcher(m_addresses, m_limits, m_abort, std::move(events));
+    FundScraper scraper(m_addresses,
+                        [&fetcher](Service service, ExpectedReply expected, const std::string& url) {
+                            return fetcher.fetchFrom(service, expected, url);
+                        });
     const bool complete = collectHoldings(
-        codeBoxText, scraper, [this](const std::string& caption) { postProgress(caption); }, m_abort);
+        codeBoxText, scraper,
+        [this, &caption](const std::string& text) {
+            caption = text;
+            postProgress(caption);
+        },
+        m_abort);
     if (!complete) {
         // Stopped by shutdown: the window is going away, so the table is left as it was.
         const std::lock_guard lock(m_tableMutex);
@@ -234,8 +255,14 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         m_running.store(false);
         return;
     }
-    postProgress({});
-    postProgressToolTip(runSummary(funds));
+    // A service that refused is named, with what that did to the figures; otherwise the label empties.
+    std::vector<std::string> pushback =
+        pushbackLines(Service::FundSite, fetcher.tally(Service::FundSite), fetcher.serviceBudget());
+    for (std::string& line :
+         pushbackLines(Service::Quotes, fetcher.tally(Service::Quotes), fetcher.serviceBudget()))
+        pushback.push_back(std::move(line));
+    postProgress(pushbackStatusLine(pushback));
+    postProgressToolTip(runSummary(funds, pushback));
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(m_tableMutex);

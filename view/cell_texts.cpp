@@ -91,13 +91,33 @@ std::string industryLine(const collect::HoldingRecord& record)
     return record.industry.empty() ? std::string() : kLabel + record.industry;
 }
 
+std::string priceNoteLine(const collect::HoldingRecord& record)
+{
+    static const std::string kRefused = text::utf8ToGbk("价格：行情服务拒绝了请求，记为 0");
+    static const std::string kNotAsked = text::utf8ToGbk("价格：本次已不再向行情服务请求，记为 0");
+    switch (record.priceState) {
+    case collect::ReplyState::Received:
+        break;
+    case collect::ReplyState::Refused:
+        return kRefused;
+    case collect::ReplyState::NotAsked:
+        return kNotAsked;
+    }
+    return {};
+}
+
 std::string rowToolTipText(const collect::HoldingRecord& record)
 {
-    const std::string industry = industryLine(record);
-    const std::string funds = contributingFundsText(record);
-    if (industry.empty() || funds.empty())
-        return industry + funds;
-    return industry + '\n' + funds;
+    std::string toolTip;
+    for (const std::string& line :
+         {priceNoteLine(record), industryLine(record), contributingFundsText(record)}) {
+        if (line.empty())
+            continue;
+        if (!toolTip.empty())
+            toolTip += '\n';
+        toolTip += line;
+    }
+    return toolTip;
 }
 
 }  // namespace corvelle::view

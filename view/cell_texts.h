@@ -24,8 +24,13 @@ namespace corvelle::view {
 // The "行业：" line that names a record's industry, GBK; empty when it has none.
 [[nodiscard]] std::string industryLine(const collect::HoldingRecord& record);
 
-// The tooltip of a record's row in the list: its industry line, when it has one, above its contributing
-// funds; empty when it has neither.
+// The line that says a record's price is 0 because the quote service refused ("价格：行情服务拒绝了请求，
+// 记为 0") or was no longer asked ("价格：本次已不再向行情服务请求，记为 0"), GBK; empty for a price that
+// came.
+[[nodiscard]] std::string priceNoteLine(const collect::HoldingRecord& record);
+
+// The tooltip of a record's row in the list: its price note, its industry line and its contributing
+// funds, each when it has one, in that order; empty when it has none.
 [[nodiscard]] std::string rowToolTipText(const collect::HoldingRecord& record);
 
 }  // namespace corvelle::view

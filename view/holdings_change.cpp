@@ -247,6 +247,13 @@ std::string fundNote(const FundChange& fund)
     static const std::string kSingle = gbk("不足两个季度，无从比较");
     static const std::string kUnreadable = gbk("档案回复无法读取");
     static const std::string kJump = gbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
+    static const std::string kRefused = gbk("档案服务拒绝");
+    static const std::string kNotAsked = gbk("未向档案服务请求");
+    // A refusal is the service's doing, not the fund's: said before what the refused reply reads as.
+    if (fund.archiveReply == collect::ReplyState::Refused)
+        return kRefused;
+    if (fund.archiveReply == collect::ReplyState::NotAsked)
+        return kNotAsked;
     if (fund.unreadable)
         return kUnreadable;
     if (!fund.comparable)

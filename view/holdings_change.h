@@ -3,6 +3,7 @@
 #pragma once
 
 #include "collect/archive_reply.h"
+#include "collect/service_reply.h"
 #include "view/exact_fen.h"
 #include "view/holding_amount.h"
 
@@ -53,6 +54,9 @@ struct FundChange {
     std::vector<StockChange> stocks;
     int added = 0;
     int removed = 0;
+    // Whether the archive service refused the fund's quarters or was no longer asked for them: the note
+    // then says so instead of blaming the fund.
+    collect::ReplyState archiveReply{};
 
     friend bool operator==(const FundChange&, const FundChange&) = default;
 };
@@ -156,7 +160,9 @@ private:
 // "新进", "退出" or nothing.
 [[nodiscard]] std::string markText(ChangeMark mark);
 
-// The funds table: code, name, latest date, previous date, 新进, 退出, note.
+// The funds table: code, name, latest date, previous date, 新进, 退出, note. The note of a fund whose
+// quarters the archive service refused is "档案服务拒绝", of one it was no longer asked for
+// "未向档案服务请求".
 [[nodiscard]] std::vector<std::string> fundChangeColumnTitles();
 [[nodiscard]] std::vector<std::string> fundChangeCells(const FundChange& fund);
 // The line over the stocks table for one fund: why its stocks compare with nothing, or why they compare

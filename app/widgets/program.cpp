@@ -80,8 +80,11 @@ void saveThemeSetting(const ThemeState& theme)
 Program::Program(ProgramServices services)
     : m_services(std::move(services)), m_tune(m_services.makeTunePlayer)
 {
-    // The web addresses are read once, at start; the theme is read as the window is prepared.
+    // The web addresses and the time a run may spend on each service are read once, at start; the theme
+    // is read as the window is prepared.
     const collect::ServiceAddresses addresses = readServiceAddresses(settingsFilePath());
+    collect::FetchLimits limits;
+    limits.pacing.serviceBudget = readServiceBudget(settingsFilePath());
     prepareWindow(m_window, m_theme);
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
@@ -95,8 +98,8 @@ Program::Program(ProgramServices services)
             m_services.showMessage,
             [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
         m_services.sortSeed};
-    m_results = std::make_unique<view::ResultsController>(m_window, addresses, collect::FetchLimits{},
-                                                          std::move(results));
+    m_results =
+        std::make_unique<view::ResultsController>(m_window, addresses, std::move(limits), std::move(results));
     connectThemeLabel(m_window, m_theme, [this](std::int32_t theme) { m_results->applyTheme(theme); });
 
     QObject::connect(m_window.exportLabel(), &ClickLabel::pressed, &m_window, [this, exportServices] {

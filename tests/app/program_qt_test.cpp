@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,31 @@ TEST(Program, ClosingTheWindowDuringARunAbortsAndJoinsTheRunThenSavesTheTheme)
         << "saving the theme keeps the other settings";
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(desktop.opened.empty());
+}
+
+TEST(Program, TheTimeARunMaySpendOnEachServiceComesFromTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 10},
+        {"set", "[网络]\r\n服务限时分钟=3\r\n", 3},
+        {"not a number of minutes", "[网络]\r\n服务限时分钟=soon\r\n", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir folder;
+        testing::WorkingDirectory inFolder(folder.path());
+        if (c.settings != nullptr)
+            testing::writeFileBytes(folder.file("配置.ini"), text::utf8ToGbk(c.settings));
+        FakeDesktop desktop;
+        Program program(desktop.services());
+        EXPECT_EQ(program.results().session().limits().pacing.serviceBudget, std::chrono::minutes(c.minutes));
+        program.shutDown();
+    }
 }
 
 }  // namespace

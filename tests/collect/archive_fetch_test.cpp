@@ -1,8 +1,10 @@
-// The archive request against real HTTP servers on 127.0.0.1: its address and Referer, the address
-// policy and abort it shares with every request, and the bundled sample site's archive replies read by
-// the real reader.
+// The archive request against real HTTP servers on 127.0.0.1: its address and headers, the address
+// policy and abort it shares with every request, the bundled sample site's archive replies read by the
+// real reader (and refused to a request without those headers), and a batch against a service that
+// refuses.
 #include "collect/archive_fetch.h"
 
+#include "tests/support/fake_pace_clock.h"
 #include "tests/support/held_response.h"
 #include "tests/support/test_server.h"
 #include "text/charset.h"
@@ -12,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -61,8 +65,12 @@ TEST(ArchiveFetch, AsksWithTheFundCodeAndTheReferer)
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_EQ(requests[0].path, "/api/FundArchivesDatas.aspx");
     EXPECT_EQ(requests[0].query, "type=jjcc&code=481010&topline=10&year=&month=");
-    EXPECT_EQ(requests[0].header("Referer"), server.baseUrl() + "/api/");
+    // Asked as the fund's own holdings page asks: from that page, by its script.
+    EXPECT_EQ(requests[0].header("Referer"), server.baseUrl() + "/api/ccmx_481010.html");
+    EXPECT_EQ(requests[0].header("X-Requested-With"), "XMLHttpRequest");
     EXPECT_EQ(requests[1].query, "type=jjcc&code=1%26type&topline=10&year=&month=");
+    // (cpp-httplib hands a Referer over decoded; the request carried "ccmx_1%26type.html".)
+    EXPECT_EQ(requests[1].header("Referer"), server.baseUrl() + "/api/ccmx_1&type.html");
 
     // Aborted before the request: nothing is sent.
     abort.store(true);
@@ -316,8 +324,10 @@ TEST(ArchiveFetch, SampleSiteServesEveryFundsQuartersYearByYear)
     ServiceAddresses addresses{server.baseUrl() + "/", server.baseUrl(), server.baseUrl()};
     const FetchLimits limits = archiveLimits(addresses, {}, nullptr);
     const auto ask = [&](const std::string& code, int year) {
+        FetchLimits asked = limits;
+        asked.referer = archiveReferer(addresses.archiveService, code);
         return readArchiveReply(
-            fetchText(archiveAddress(addresses.archiveService, code, year), limits, nullptr));
+            fetchText(archiveAddress(addresses.archiveService, code, year), asked, nullptr));
     };
 
     std::set<std::size_t> counts;
@@ -371,10 +381,119 @@ TEST(ArchiveFetch, SampleSiteServesEveryFundsQuartersYearByYear)
     EXPECT_EQ(counts, (std::set<std::size_t>{1, 2, 3, 4}));
     EXPECT_TRUE(crossesAYear) << "no fund's comparison reaches into the year before";
     EXPECT_EQ(ask(std::string(samplesite::kYearsFirstQuarterFund), 0).quarters.size(), 1U);
+}
 
-    // Without the Referer the service answers with nothing.
-    const FetchResult bare = httpGet(server.baseUrl() + "/FundArchivesDatas.aspx?type=jjcc&code=481010");
-    EXPECT_TRUE(parseArchiveReply(bare.body).empty());
+TEST(ArchiveFetch, SampleSiteAnswersOnlyRequestsAskedAsTheFundsPageAsks)
+{
+    corvelle::testing::TestServer server;
+    samplesite::registerSampleSite(server.server(), std::make_shared<const samplesite::SiteData>(siteData()));
+    server.start();
+    const std::string own = server.baseUrl() + "/ccmx_481010.html";
+    struct Case {
+        const char* name;
+        std::string referer;
+        bool xmlHttpRequest;
+        bool answered;
+    };
+    const std::vector<Case> cases{
+        {"both headers", own, true, true},
+        {"neither header", "", false, false},
+        {"the Referer alone", own, false, false},
+        {"X-Requested-With alone", "", true, false},
+        {"the service's root as Referer", server.baseUrl() + "/", true, false},
+        {"another fund's page as Referer", server.baseUrl() + "/ccmx_002264.html", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FetchLimits limits;
+        limits.referer = c.referer;
+        limits.xmlHttpRequest = c.xmlHttpRequest;
+        const FetchResult reply = httpGet(archiveAddress(server.baseUrl(), "481010"), limits);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(parseArchiveReply(bodyText(reply)).size() >= 2, c.answered);
+        if (!c.answered) {
+            EXPECT_EQ(reply.body, samplesite::emptyArchiveReply());
+        }
+    }
+}
+
+TEST(ArchiveFetch, ABatchWaitsForARefusingServiceAndStopsAskingItAfterEightRefusals)
+{
+    auto clock = std::make_shared<corvelle::testing::FakePaceClock>();
+    corvelle::testing::TestServer refusing;
+    refusing.get(R"(/FundArchivesDatas\.aspx)", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 503;
+        response.set_content("<html>busy</html>", "text/html");
+    });
+    refusing.start();
+    corvelle::testing::TestServer sample;
+    samplesite::registerSampleSite(sample.server(), std::make_shared<const samplesite::SiteData>(siteData()));
+    sample.start();
+
+    struct Case {
+        const char* name;
+        std::string archiveService;
+        std::vector<ReplyState> states;
+        std::vector<std::chrono::milliseconds> waits;
+        int refused;
+        bool gaveUp;
+    };
+    using enum ReplyState;
+    using namespace std::chrono_literals;
+    const std::vector<Case> cases{
+        {"a service that answers", sample.baseUrl(), std::vector<ReplyState>(10, Received), {}, 0, false},
+        {"a service that refuses",
+         refusing.baseUrl(),
+         {Refused, Refused, Refused, Refused, Refused, Refused, Refused, Refused, NotAsked, NotAsked},
+         {2s, 4s, 8s, 16s, 30s},
+         8,
+         true},
+    };
+    std::vector<std::string> codes;
+    for (std::size_t k = 0; k < 10; ++k)
+        codes.push_back(siteData().funds.at(k).code);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = clock->waits().size();
+        ServiceAddresses addresses{sample.baseUrl() + "/", sample.baseUrl(), c.archiveService};
+        FetchLimits limits;
+        limits.pacing.clock = clock;
+        std::atomic<bool> abort{false};
+        std::vector<ReplyState> states;
+        std::vector<std::string> events;
+        std::optional<ServiceTally> tally;
+        ArchiveProgress progress;
+        progress.replyState = [&](std::size_t, ReplyState state) { states.push_back(state); };
+        progress.read = [&](std::size_t index, ArchiveReply reply) {
+            if (states.at(index) != Received) {
+                EXPECT_TRUE(reply.quarters.empty()) << index;
+            }
+        };
+        progress.waiting = [&](std::chrono::seconds wait) {
+            events.push_back("wait " + std::to_string(wait.count()));
+        };
+        progress.waited = [&] { events.push_back("waited"); };
+        progress.tallied = [&](const ServiceTally& seen, std::chrono::minutes budget) {
+            tally = seen;
+            EXPECT_EQ(budget, std::chrono::minutes(10));
+        };
+        EXPECT_TRUE(fetchArchives(addresses, codes, limits, abort, progress));
+        EXPECT_EQ(states, c.states);
+        const std::vector<std::chrono::milliseconds> all = clock->waits();
+        EXPECT_EQ(std::vector<std::chrono::milliseconds>(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                                         all.end()),
+                  c.waits);
+        std::vector<std::string> expectedEvents;
+        for (std::chrono::milliseconds wait : c.waits) {
+            expectedEvents.push_back("wait " + std::to_string(wait.count() / 1000));
+            expectedEvents.push_back("waited");
+        }
+        EXPECT_EQ(events, expectedEvents);
+        ASSERT_TRUE(tally.has_value());
+        EXPECT_EQ(tally->refused, c.refused);
+        EXPECT_EQ(tally->gaveUp, c.gaveUp);
+    }
+    EXPECT_EQ(refusing.requestCount("/FundArchivesDatas.aspx"), 8);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -206,6 +208,32 @@ TEST(AddressesFromSettings, OnlyGivenAddressesOrTheWholeSampleSiteAreChosen)
     }
 }
 
+TEST(ServiceBudgetFromSettings, WholeMinutesFromOneToADayElseTen)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"missing", "[网络]\n行情网址=http://q.example\n", 10},
+        {"given", "[网络]\n服务限时分钟=3\n", 3},
+        {"blanks around it", "[网络]\n服务限时分钟 =  25 \n", 25},
+        {"one minute", "[网络]\n服务限时分钟=1\n", 1},
+        {"a day", "[网络]\n服务限时分钟=1440\n", 1440},
+        {"more than a day", "[网络]\n服务限时分钟=1441\n", 10},
+        {"zero", "[网络]\n服务限时分钟=0\n", 10},
+        {"negative", "[网络]\n服务限时分钟=-5\n", 10},
+        {"a fraction", "[网络]\n服务限时分钟=2.5\n", 10},
+        {"words after it", "[网络]\n服务限时分钟=5分钟\n", 10},
+        {"empty", "[网络]\n服务限时分钟=\n", 10},
+        {"many digits", "[网络]\n服务限时分钟=000000000000000007\n", 10},
+        {"in another section ignored", "[设置]\n服务限时分钟=3\n", 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(serviceBudgetFromSettings(gbk(c.text)), std::chrono::minutes(c.minutes)) << c.name;
+}
+
 TEST(SettingsFilePath, IsTheWorkingDirectoryAtTheMomentOfTheCall)
 {
 #ifdef _WIN32
@@ -248,6 +276,13 @@ protected:
         return names;
     }
 };
+
+TEST_F(SettingsFileOnDisk, TheServiceBudgetIsReadFromTheFile)
+{
+    EXPECT_EQ(readServiceBudget(m_path), std::chrono::minutes(10)) << "no file";
+    writeFileBytes(m_file, gbk("[设置]\r\n颜色=2\r\n[网络]\r\n服务限时分钟=4\r\n"));
+    EXPECT_EQ(readServiceBudget(m_path), std::chrono::minutes(4));
+}
 
 TEST_F(SettingsFileOnDisk, NoFileGivesThemeOneAndSavingCreatesTheGbkFile)
 {

@@ -26,7 +26,8 @@ inline constexpr std::string_view kYearsFirstQuarterFund = "163402";
 [[nodiscard]] std::string renderArchiveReply(const Fund& fund, const SiteData& data, std::string_view host,
                                              int year = 0);
 
-// The reply when there is nothing to say: an unknown fund or a request without the Referer header.
+// The reply when there is nothing to say: an unknown fund, or a request without the fund's holdings page
+// as its Referer or without "X-Requested-With: XMLHttpRequest".
 [[nodiscard]] std::string emptyArchiveReply();
 
 }  // namespace corvelle::samplesite

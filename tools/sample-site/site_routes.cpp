@@ -99,22 +99,25 @@ void registerSampleSite(httplib::Server& server, const std::shared_ptr<const Sit
             quoteReply(*data, request.get_param_value("secid"), request.get_param_value("fields")),
             kJsonType.data());
     });
-    // The archive service answers only requests that say where they come from, as the public one does.
-    server.Get(R"(/FundArchivesDatas\.aspx)",
-               [data](const httplib::Request& request, httplib::Response& response) {
-                   const Fund* fund = data->findFund(request.get_param_value("code"));
-                   const bool asked = request.get_param_value("type") == "jjcc" &&
-                                      !request.get_header_value("Referer").empty();
-                   // year= empty asks for the newest year, as it does of the public service.
-                   const std::string yearText = request.get_param_value("year");
-                   int year = 0;
-                   if (yearText.size() == 4)
-                       std::from_chars(yearText.data(), yearText.data() + yearText.size(), year);
-                   response.set_content(asked && fund != nullptr
-                                            ? renderArchiveReply(*fund, *data, linkHost(request), year)
-                                            : emptyArchiveReply(),
-                                        kScriptType.data());
-               });
+    // The archive service answers only requests asked as the fund's own holdings page asks them, as the
+    // public one is reported to: from that page (the Referer) and by its script (X-Requested-With).
+    server.Get(
+        R"(/FundArchivesDatas\.aspx)", [data](const httplib::Request& request, httplib::Response& response) {
+            const std::string code = request.get_param_value("code");
+            const Fund* fund = data->findFund(code);
+            const bool asked = request.get_param_value("type") == "jjcc" &&
+                               request.get_header_value("Referer").ends_with("/ccmx_" + code + ".html") &&
+                               request.get_header_value("X-Requested-With") == "XMLHttpRequest";
+            // year= empty asks for the newest year, as it does of the public service.
+            const std::string yearText = request.get_param_value("year");
+            int year = 0;
+            if (yearText.size() == 4)
+                std::from_chars(yearText.data(), yearText.data() + yearText.size(), year);
+            response.set_content(asked && fund != nullptr
+                                     ? renderArchiveReply(*fund, *data, linkHost(request), year)
+                                     : emptyArchiveReply(),
+                                 kScriptType.data());
+        });
     // Everything else, and any error status without a body of its own, gets the plain 404 page.
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {

@@ -3,6 +3,7 @@
 #include "view/widgets/tabbed_window_theme.h"
 
 #include "collect/archive_fetch.h"
+#include "collect/pushback_texts.h"
 #include "shell/settings_file.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/main_window.h"
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <chrono>
+#include <memory>
 #include <utility>
 
 namespace corvelle::view {
@@ -222,8 +225,30 @@ void HoldingsChangeWindow::start()
         progress.starting = [this](std::size_t index) {
             handOver([index](Arrivals& arrivals) { arrivals.starting = index; });
         };
-        progress.read = [this](std::size_t index, collect::ArchiveReply reply) {
-            handOver([&](Arrivals& arrivals) { arrivals.read.push_back({index, std::move(reply)}); });
+        // The state of a reply comes just before its quarters, on this thread.
+        auto state = std::make_shared<collect::ReplyState>(collect::ReplyState::Received);
+        progress.replyState = [state](std::size_t, collect::ReplyState replyState) { *state = replyState; };
+        progress.read = [this, state](std::size_t index, collect::ArchiveReply reply) {
+            handOver([&](Arrivals& arrivals) { arrivals.read.push_back({index, std::move(reply), *state}); });
+        };
+        progress.waiting = [this](std::chrono::seconds wait) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, wait] {
+                    if (m_fetching)
+                        app::setControlText(m_progress,
+                                            collect::serviceWaitText(collect::Service::Archive, wait));
+                },
+                Qt::QueuedConnection);
+        };
+        progress.waited = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { showReading(); }, Qt::QueuedConnection);
+        };
+        progress.tallied = [this](const collect::ServiceTally& tally, std::chrono::minutes budget) {
+            // Handed over with the replies, so that it is there when the end is shown.
+            handOver([lines = collect::pushbackLines(collect::Service::Archive, tally, budget)](
+                         Arrivals& arrivals) mutable { arrivals.pushback = std::move(lines); });
         };
         const bool complete = collect::fetchArchives(addresses, codes, limits, m_abort, progress);
         handOver([complete](Arrivals& arrivals) { arrivals.ended = complete; });
@@ -258,6 +283,8 @@ void HoldingsChangeWindow::takeArrivals()
         return;  // stopped: what had not been shown is left out
     for (Arrival& arrival : taken.read)
         m_waiting.push_back(std::move(arrival));
+    if (taken.pushback)
+        m_pushback = std::move(*taken.pushback);
     // A batch shows so many funds at most, and the rest after the event loop had its turn: appending
     // rows is cheap, but thousands at once would still hold the window.
     constexpr std::size_t kFundsPerBatch = 64;
@@ -301,9 +328,17 @@ void HoldingsChangeWindow::fundStarting(std::size_t index)
 {
     if (!m_fetching || index >= m_funds.size())
         return;
-    app::setControlText(m_progress, text::utf8ToGbk("正在读取季度持仓 ") + std::to_string(index + 1) + " / " +
-                                        std::to_string(m_funds.size()) + text::utf8ToGbk("：") +
-                                        m_funds[index].code);
+    m_reading = index;
+    showReading();
+}
+
+void HoldingsChangeWindow::showReading()
+{
+    if (!m_fetching || m_reading >= m_funds.size())
+        return;
+    app::setControlText(m_progress, text::utf8ToGbk("正在读取季度持仓 ") + std::to_string(m_reading + 1) +
+                                        " / " + std::to_string(m_funds.size()) + text::utf8ToGbk("：") +
+                                        m_funds[m_reading].code);
 }
 
 void HoldingsChangeWindow::fundsRead(std::vector<Arrival>& read)
@@ -315,6 +350,7 @@ void HoldingsChangeWindow::fundsRead(std::vector<Arrival>& read)
             continue;
         const Fund& fund = m_funds[arrival.index];
         m_changes.push_back(fundChangeOfReply(fund.code, fund.name, arrival.reply));
+        m_changes.back().archiveReply = arrival.state;
         moneyMoved = m_tally.add(m_changes.back()) || moneyMoved;
     }
     appendFunds(from);
@@ -335,9 +371,13 @@ void HoldingsChangeWindow::ended(bool complete)
     if (!m_moneyShown)
         showMoney();
     const std::string count = std::to_string(m_changes.size());
-    app::setControlText(m_progress,
-                        complete ? text::utf8ToGbk("已读取 ") + count + text::utf8ToGbk(" 只基金的季度持仓")
-                                 : text::utf8ToGbk("已停止，读取了 ") + count + text::utf8ToGbk(" 只基金"));
+    std::string line = complete ? text::utf8ToGbk("已读取 ") + count + text::utf8ToGbk(" 只基金的季度持仓")
+                                : text::utf8ToGbk("已停止，读取了 ") + count + text::utf8ToGbk(" 只基金");
+    // What the archive service refused, when it did: the notes of the funds say which.
+    const std::string pushback = collect::pushbackStatusLine(m_pushback);
+    if (complete && !pushback.empty())
+        line += text::utf8ToGbk("；") + pushback;
+    app::setControlText(m_progress, line);
 }
 
 void HoldingsChangeWindow::appendFunds(std::size_t from)

@@ -71,12 +71,14 @@ private:
     struct Arrival {
         std::size_t index = 0;
         collect::ArchiveReply reply;
+        collect::ReplyState state = collect::ReplyState::Received;
     };
     struct Arrivals {
         std::vector<Arrival> read;
-        std::optional<std::size_t> starting;  // the fund whose request is under way
-        std::optional<bool> ended;            // the worker is done: complete or stopped
-        bool taking = false;                  // a takeArrivals is posted and has not yet run
+        std::optional<std::size_t> starting;               // the fund whose request is under way
+        std::optional<bool> ended;                         // the worker is done: complete or stopped
+        std::optional<std::vector<std::string>> pushback;  // what the archive's refusals meant, at the end
+        bool taking = false;                               // a takeArrivals is posted and has not yet run
     };
 
     void start();
@@ -85,6 +87,7 @@ private:
     void takeArrivals();
     void fundStarting(std::size_t index);
     void fundsRead(std::vector<Arrival>& read);
+    void showReading();
     void ended(bool complete);
     void appendFunds(std::size_t from);
     void showStocks();
@@ -108,6 +111,8 @@ private:
     bool m_moneyShown = true;             // m_money and its table hold every fund the tally holds
     std::uint64_t m_moneyGeneration = 0;  // of the money table's fill; a newer one supersedes
     bool m_fetching = false;
+    std::size_t m_reading = 0;            // the fund whose request is under way
+    std::vector<std::string> m_pushback;  // what the archive service's refusals meant, once it is done
 
     QLabel* m_progress = nullptr;
     QPushButton* m_stop = nullptr;
