@@ -83,7 +83,6 @@ void joinEarlierYear(ArchiveReply& reply, ArchiveReply before)
     }
     orderQuartersByDate(reply.quarters);
 }
-}
 
 }  // namespace
 

@@ -241,10 +241,11 @@ TEST(ArchiveFetch, AsksTheYearBeforeOnceWhenTheNewestYearHoldsFewerThanTwoQuarte
         const std::vector<corvelle::testing::ReceivedRequest> requests = server.requests();
         ASSERT_EQ(requests.size(), c.askedYears.size());
         for (std::size_t k = 0; k < requests.size(); ++k) {
-            // The same request but for its year, with the same Referer.
+            // The same request but for its year, with the same headers.
             EXPECT_EQ(requests[k].query,
                       "type=jjcc&code=100001&topline=10&year=" + c.askedYears[k] + "&month=");
-            EXPECT_EQ(requests[k].header("Referer"), server.baseUrl() + "/");
+            EXPECT_EQ(requests[k].header("Referer"), server.baseUrl() + "/ccmx_100001.html");
+            EXPECT_EQ(requests[k].header("X-Requested-With"), "XMLHttpRequest");
         }
     }
 }
