@@ -68,6 +68,9 @@ grep -q 'DisplayName.*Corvelle' <<<"$listed" || fail "the installed programs lis
 uninstall=$("$work/run" reg query "$key" /v UninstallString 2>/dev/null | tr -d '\r' || true)
 grep -qi 'uninstall.exe' <<<"$uninstall" || fail "no UninstallString in $key"
 
+# The queries above leave wine's own processes running, tied to no display: the program must start in a
+# session of its own, on the end-to-end run's display.
+WINEPREFIX="$work/prefix" timeout 120 wineserver -w
 echo "check-windows-installer: the installed program, end to end"
 timeout 300 python3 "$source/tests/e2e/e2e_run.py" "$programs" "$source" "${3:-$work/artifacts}" \
   --wine="$work/run" --site="$site"
