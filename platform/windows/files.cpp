@@ -156,11 +156,6 @@ WriteOutcome replaceFileContent(const std::filesystem::path& path, const std::st
     if (path.empty())
         return {false, "empty path"};
     const std::filesystem::path target = finalTarget(path);
-    // A read-only target is refused before anything is written, as the system's own rename refuses it
-    // (and as wine, where the rename would go through, does not).
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return failure("open", ERROR_ACCESS_DENIED);
     std::filesystem::path temporary;
     FileHandle file(createTemporary(target, temporary));
     if (!file.valid())
