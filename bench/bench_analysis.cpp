@@ -3,6 +3,7 @@
 // program adds nothing of its own; the target is at most 1.05.
 #include "tools/sample-site/sample_site.h"
 #include "view/analysis_session.h"
+#include "view/results_snapshot.h"
 
 #include <httplib.h>
 
@@ -26,8 +27,10 @@ public:
 
 class CountingDisplay final : public collect::ResultsDisplay {
 public:
-    void clearRows() override { m_rows = 0; }
-    void appendRow(const collect::CellRow&) override { ++m_rows; }
+    void showRows(std::shared_ptr<const collect::ResultsSnapshot> snapshot) override
+    {
+        m_rows = static_cast<int>(snapshot->rows.size());
+    }
     [[nodiscard]] int rowCount() const override { return m_rows; }
     void setProgressText(const std::string&) override {}
 

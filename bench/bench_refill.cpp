@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <httplib.h>
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     session.startAnalysis(codes);
     QElapsedTimer wait;
     wait.start();
-    while ((session.isRunning() || window.resultsList()->topLevelItemCount() < kFunds * kRowsPerFund) &&
+    while ((session.isRunning() || window.resultsList()->model()->rowCount() < kFunds * kRowsPerFund) &&
            wait.elapsed() < 120000)
         app.processEvents(QEventLoop::AllEvents, 50);
     session.waitForWorkers();
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         auto onRemoved = QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { emptied = true; });
         while (fill.elapsed() < 60000) {
             app.processEvents(QEventLoop::AllEvents, 5);
-            if (emptied && window.resultsList()->topLevelItemCount() == kFunds * kRowsPerFund)
+            if (emptied && window.resultsList()->model()->rowCount() == kFunds * kRowsPerFund)
                 break;
         }
         QObject::disconnect(onReset);
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         session.waitForWorkers();
     }
     std::printf("rows %d, refill %.1f ms (best of 5), longest UI block %.1f ms (worst of 5)\n",
-                window.resultsList()->topLevelItemCount(), bestFillMs, worstBlockNs / 1e6);
+                window.resultsList()->model()->rowCount(), bestFillMs, worstBlockNs / 1e6);
 
     session.shutdown();
     server.stop();

@@ -26,7 +26,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <httplib.h>
 
@@ -369,7 +369,7 @@ void sortOnTheWindow(QApplication& app, int records)
         codes += std::to_string(100000 + fund) + "\r\n";
 
     const auto waitForRows = [&](int rows, const QElapsedTimer& since) {
-        while ((session->isRunning() || window.resultsList()->topLevelItemCount() < rows) &&
+        while ((session->isRunning() || window.resultsList()->model()->rowCount() < rows) &&
                since.elapsed() < 600000)
             app.processEvents(QEventLoop::AllEvents, 5);
     };
@@ -385,7 +385,7 @@ void sortOnTheWindow(QApplication& app, int records)
     const double runBlock = watch.stopMs();
     std::printf("\n== %d records on the real list (offscreen): a run of %d funds took %.1f s with the list "
                 "filled; the start's handler %.2f ms; longest UI block over the whole run %.1f ms\n",
-                window.resultsList()->topLevelItemCount(), funds, run.elapsed() / 1000.0, startCallMs,
+                window.resultsList()->model()->rowCount(), funds, run.elapsed() / 1000.0, startCallMs,
                 runBlock);
 
     // The press: wait until the list was emptied and holds every row again.
@@ -398,10 +398,10 @@ void sortOnTheWindow(QApplication& app, int records)
     watch.start();
     double pressCallMs = 0;
     watch.runOnUi(
-        [&] { pressCallMs = timeMs([&] { session->sortAndShow(corvelle::collect::SortKey::Price); }); });
+        [&] { pressCallMs = timeMs([&] { session->sortAndShow(corvelle::view::SortColumn::Price); }); });
     while (press.elapsed() < 600000) {
         app.processEvents(QEventLoop::AllEvents, 5);
-        if (emptied && window.resultsList()->topLevelItemCount() == records)
+        if (emptied && window.resultsList()->model()->rowCount() == records)
             break;
     }
     const double sortBlock = watch.stopMs();
@@ -412,7 +412,7 @@ void sortOnTheWindow(QApplication& app, int records)
     session->waitForWorkers();
 
     // Close while a press's sort is under way.
-    session->sortAndShow(corvelle::collect::SortKey::Ratio);
+    session->sortAndShow(corvelle::view::SortColumn::Ratio);
     const double closeMs = timeMs([&] { session->shutdown(); });
     std::printf("  close right after a press on 持仓比例▼: shutdown took %.2f ms\n", closeMs);
     session.reset();

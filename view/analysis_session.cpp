@@ -38,7 +38,7 @@ bool AnalysisSession::startAnalysis(const std::string& codeBoxText)
         return false;
     // Supersedes every refill still queued, so the list stays empty until this run's own refill. The
     // list is emptied even if the worker cannot start: the run then just ends there.
-    postRows(nextGenerationLocked(), {});
+    postSnapshot(nextGenerationLocked(), {});
     // The previous run's summary would describe codes that may no longer be in the box.
     postProgressToolTip({});
     if (!startWorker([this, codeBoxText] { runAnalysis(codeBoxText); }))
@@ -47,26 +47,8 @@ bool AnalysisSession::startAnalysis(const std::string& codeBoxText)
     return true;
 }
 
-namespace {
-
-view::SortColumn columnOf(SortKey key)
+bool AnalysisSession::sortAndShow(view::SortColumn column)
 {
-    switch (key) {
-    case SortKey::RepeatCount:
-        return view::SortColumn::RepeatCount;
-    case SortKey::Price:
-        return view::SortColumn::Price;
-    case SortKey::Ratio:
-        break;
-    }
-    return view::SortColumn::Ratio;
-}
-
-}  // namespace
-
-bool AnalysisSession::sortAndShow(SortKey key)
-{
-    const view::SortColumn column = columnOf(key);
     std::vector<double> keys;
     std::uint64_t request = 0;
     std::uint64_t version = 0;
@@ -105,7 +87,7 @@ void AnalysisSession::sortInBackground(const std::vector<double>& keys, std::uin
     if (!order)
         return;
     std::uint64_t generation = 0;
-    std::vector<ShownRow> rows;
+    ResultsSnapshot snapshot;
     {
         const std::lock_guard lock(m_tableMutex);
         // A later press supersedes this one; a run that started or replaced the table since makes the
@@ -115,40 +97,43 @@ void AnalysisSession::sortInBackground(const std::vector<double>& keys, std::uin
         view::applyOrder(m_table, 0, *order);
         ++m_tableVersion;
         generation = nextGenerationLocked();
-        if (!cellSnapshotOf(m_table, rows, &m_abort))
+        snapshot.tableVersion = m_tableVersion;
+        if (!rowsOf(m_table, snapshot.rows, &m_abort))
             return;
     }
-    postRows(generation, std::move(rows));
+    postSnapshot(generation, std::move(snapshot));
 }
 
 void AnalysisSession::refillResultsList()
 {
     std::uint64_t generation = 0;
-    std::vector<ShownRow> rows;
+    ResultsSnapshot snapshot;
     {
         const std::lock_guard lock(m_tableMutex);
         if (m_running.load() || m_abort.load())
             return;
         generation = nextGenerationLocked();
+        snapshot.tableVersion = m_tableVersion;
         // A long table's texts take a while; closing the window does not wait for them.
-        if (!cellSnapshotOf(m_table, rows, &m_abort))
+        if (!rowsOf(m_table, snapshot.rows, &m_abort))
             return;
     }
-    postRows(generation, std::move(rows));
-}
-
-std::optional<std::string> AnalysisSession::linkAtRow(int row) const
-{
-    const std::lock_guard lock(m_tableMutex);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_table.size())
-        return std::nullopt;
-    return m_table[static_cast<std::size_t>(row)].link;
+    postSnapshot(generation, std::move(snapshot));
 }
 
 std::optional<AnalysisSession::RowDetails> AnalysisSession::detailsAtRow(int row) const
 {
     const std::lock_guard lock(m_tableMutex);
     if (row < 0 || static_cast<std::size_t>(row) >= m_table.size())
+        return std::nullopt;
+    return RowDetails{m_table[static_cast<std::size_t>(row)], m_lastRunFunds};
+}
+
+std::optional<AnalysisSession::RowDetails> AnalysisSession::detailsAtRow(int row,
+                                                                         std::uint64_t tableVersion) const
+{
+    const std::lock_guard lock(m_tableMutex);
+    if (tableVersion != m_tableVersion || row < 0 || static_cast<std::size_t>(row) >= m_table.size())
         return std::nullopt;
     return RowDetails{m_table[static_cast<std::size_t>(row)], m_lastRunFunds};
 }
@@ -246,10 +231,10 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     // closes. The scraper goes with this function, so what it learnt of each fund is kept now.
     RecordList table;
     std::vector<FundInfo> funds = scraper.funds();
-    std::vector<ShownRow> rows;
+    ResultsSnapshot snapshot;
     const bool done = scraper.mergeInto(table, &m_abort) &&
                       view::sortWholeTable(table, view::SortColumn::RepeatCount, m_sortRandom, &m_abort) &&
-                      cellSnapshotOf(table, rows, &m_abort);
+                      rowsOf(table, snapshot.rows, &m_abort);
     if (!done) {
         const std::lock_guard lock(m_tableMutex);
         m_running.store(false);
@@ -269,13 +254,14 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         m_table.swap(table);
         m_lastRunFunds.swap(funds);
         ++m_tableVersion;
+        snapshot.tableVersion = m_tableVersion;
         generation = nextGenerationLocked();
         // From here on sorts and refills are taken again; any of them supersedes this refill.
         m_running.store(false);
     }
     // The previous table is freed here, after the lock.
     table.clear();
-    postRows(generation, std::move(rows));
+    postSnapshot(generation, std::move(snapshot));
 }
 
 std::uint64_t AnalysisSession::nextGenerationLocked()
@@ -285,33 +271,28 @@ std::uint64_t AnalysisSession::nextGenerationLocked()
     return generation;
 }
 
-bool AnalysisSession::cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,
-                                     const std::atomic<bool>* stop)
+bool AnalysisSession::rowsOf(const RecordList& table, std::vector<ShownRow>& rows,
+                             const std::atomic<bool>* stop)
 {
     rows.clear();
     rows.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (stop != nullptr && (i % kStopCheckInterval) == 0 && stop->load())
             return false;
-        rows.push_back({view::cellTexts(table[i]), view::rowToolTipText(table[i])});
+        rows.push_back({view::cellTexts(table[i]), view::rowToolTipText(table[i]), table[i].link});
     }
     return true;
 }
 
-void AnalysisSession::postRows(std::uint64_t generation, std::vector<ShownRow> rows)
+void AnalysisSession::postSnapshot(std::uint64_t generation, ResultsSnapshot snapshot)
 {
-    // Each row is its own task, so the UI thread stays free between rows; a task of a superseded
-    // refill finds a newer generation and does nothing.
-    m_dispatcher.post([channel = m_channel, generation] {
+    // The whole list in one task: the UI thread swaps it in at once, and a task of a superseded refill
+    // finds a newer generation and does nothing.
+    m_dispatcher.post([channel = m_channel, generation,
+                       shown = std::make_shared<const ResultsSnapshot>(std::move(snapshot))]() mutable {
         if (!channel->closed.load() && channel->shownGeneration.load() == generation)
-            channel->display.clearRows();
+            channel->display.showRows(std::move(shown));
     });
-    for (ShownRow& row : rows) {
-        m_dispatcher.post([channel = m_channel, generation, shown = std::move(row)] {
-            if (!channel->closed.load() && channel->shownGeneration.load() == generation)
-                channel->display.appendRowWithToolTip(shown.cells, shown.toolTip);
-        });
-    }
 }
 
 void AnalysisSession::postProgress(std::string text)

@@ -6,7 +6,9 @@
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
 #include "collect/http_client.h"
+#include "view/column_sort.h"
 #include "view/random_source.h"
+#include "view/results_snapshot.h"
 #include "view/ui_ports.h"
 
 #include <atomic>
@@ -22,8 +24,6 @@
 #include <vector>
 
 namespace corvelle::collect {
-
-enum class SortKey { RepeatCount, Price, Ratio };
 
 class AnalysisSession {
 public:
@@ -42,21 +42,18 @@ public:
     // happens) while a run is active and after shutdown.
     bool startAnalysis(const std::string& codeBoxText);
 
-    // UI thread, on a press of a sort label: sorts the table descending by key and starts a refill on a
+    // UI thread, on a press of a sort label: sorts the table descending by column and starts a refill on a
     // worker. Refused (false) while a run is active: the list stays empty until the run's own refill.
     // A table of more than kUiThreadSortLimit records is sorted on the worker too, and only the latest
     // press is applied and shown; one that finds a run started or the table replaced when done is dropped.
-    bool sortAndShow(SortKey key);
+    bool sortAndShow(view::SortColumn column);
 
     static constexpr std::size_t kUiThreadSortLimit = 2000;
 
-    // Any thread: snapshots the table's cell texts under the lock and posts the rows to the display in
-    // order. A newer refill supersedes an older one still being shown. Does nothing while a run is
-    // active, which ends with a refill of its own.
+    // Any thread: snapshots the table's rows under the lock and posts them to the display in one task.
+    // A newer refill supersedes an older one not yet shown. Does nothing while a run is active, which
+    // ends with a refill of its own.
     void refillResultsList();
-
-    // UI thread, on a double-click: the link of the record at a 0-based list row, when there is one.
-    [[nodiscard]] std::optional<std::string> linkAtRow(int row) const;
 
     // The record at a 0-based table row, its contributing funds (sources) included, together with the
     // facts of the funds of the run that made the table: read under one lock, so both always come from
@@ -66,6 +63,9 @@ public:
         std::vector<FundInfo> funds;
     };
     [[nodiscard]] std::optional<RowDetails> detailsAtRow(int row) const;
+    // The same for a row of a snapshot the list shows: nothing when the table has been replaced or
+    // reordered since the snapshot was made at tableVersion, so a row always gives the record it shows.
+    [[nodiscard]] std::optional<RowDetails> detailsAtRow(int row, std::uint64_t tableVersion) const;
 
     // What the last completed run learnt of each fund it analysed, in analysis order: code, name, as-of
     // date, outcome and the fund's own rows. Empty before the first run; replaced as a whole by each run
@@ -99,7 +99,7 @@ private:
     struct DisplayChannel {
         explicit DisplayChannel(ResultsDisplay& target) : display(target) {}
         ResultsDisplay& display;
-        std::atomic<std::uint64_t> shownGeneration{0};  // the newest refill; older ones stop
+        std::atomic<std::uint64_t> shownGeneration{0};  // the newest refill; older ones are dropped
         std::atomic<bool> closed{false};
     };
 
@@ -107,21 +107,16 @@ private:
     // Takes the next refill generation and makes it the one the display shows, so rows of every older
     // refill are dropped from now on; the caller holds m_tableMutex.
     [[nodiscard]] std::uint64_t nextGenerationLocked();
-    // One list row as a refill posts it: the five cell texts and the row's tooltip.
-    struct ShownRow {
-        CellRow cells;
-        std::string toolTip;
-    };
     // The rows of table (the caller holds m_tableMutex when it is m_table); false when stop was found true
     // on the way.
-    static bool cellSnapshotOf(const RecordList& table, std::vector<ShownRow>& rows,
-                               const std::atomic<bool>* stop);
+    static bool rowsOf(const RecordList& table, std::vector<ShownRow>& rows, const std::atomic<bool>* stop);
     // A press's sort of a long table: orders keys (read from the table at version) without the lock,
     // then applies the order and refills, unless a newer press or a change of the table came between.
     void sortInBackground(const std::vector<double>& keys, std::uint64_t request, std::uint64_t version);
     // How many rows a snapshot makes between two looks at the stop flag.
     static constexpr std::size_t kStopCheckInterval = 4096;
-    void postRows(std::uint64_t generation, std::vector<ShownRow> rows);
+    // One task that hands the display the whole snapshot, unless a newer refill was taken meanwhile.
+    void postSnapshot(std::uint64_t generation, ResultsSnapshot snapshot);
     void postProgress(std::string text);
     void postProgressToolTip(std::string text);
     // Starts work on an owned thread; false when refused (after shutdown) or the thread cannot start.

@@ -29,11 +29,6 @@ std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
     return holders;
 }
 
-bool rowInStep(const collect::HoldingRecord& record, const collect::CellRow& shown)
-{
-    return cellTexts(record) == shown;
-}
-
 std::string copyText(const collect::CellRow& cells)
 {
     std::string text;

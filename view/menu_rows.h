@@ -26,10 +26,6 @@ struct FundHolder {
 [[nodiscard]] std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
                                                   const std::vector<collect::FundInfo>& funds);
 
-// True when a list row showing shown is the record's row: the list then is in step with the table there
-// (a sort reorders the table at once and the list only when its refill arrives).
-[[nodiscard]] bool rowInStep(const collect::HoldingRecord& record, const collect::CellRow& shown);
-
 // The five cell texts joined with TAB, as the 复制 entry puts a row on the clipboard.
 [[nodiscard]] std::string copyText(const collect::CellRow& cells);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace corvelle::collect {
@@ -25,20 +26,16 @@ public:
     virtual void post(std::function<void()> task) = 0;
 };
 
+struct ResultsSnapshot;
+
 // The results list and the progress label. Called on the UI thread only.
 class ResultsDisplay {
 public:
     virtual ~ResultsDisplay() = default;
-    virtual void clearRows() = 0;
-    virtual void appendRow(const CellRow& cells) = 0;
+    // Replaces every row the list shows with the snapshot's, in one step; an empty one empties the list.
+    virtual void showRows(std::shared_ptr<const ResultsSnapshot> snapshot) = 0;
     [[nodiscard]] virtual int rowCount() const = 0;
     virtual void setProgressText(const std::string& gbkText) = 0;
-    // A row with the text its pointer tooltip shows (the funds behind it, one per line; empty for none).
-    // A display that shows no tooltips just appends the cells.
-    virtual void appendRowWithToolTip(const CellRow& cells, const std::string& /*gbkToolTip*/)
-    {
-        appendRow(cells);
-    }
     // The progress label's tooltip: what the last run read from each fund; empty removes it.
     virtual void setProgressToolTip(const std::string& /*gbkText*/) {}
 };

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QTranslator>
-#include <QTreeWidget>
 
 #include <chrono>
 #include <cstdint>
@@ -65,7 +64,6 @@ bool loadQtTranslation(QTranslator& translator, const QLocale& systemLocale)
 void prepareWindow(MainWindow& window, ThemeState& theme)
 {
     setControlText(window.codeBox(), std::string());
-    deleteAllRows(window.resultsList());
     setControlText(window.progressLabel(), std::string());
     theme.number = readSavedTheme(settingsFilePath());
     theme.counter.set(3, theme.number);  // a refused value leaves the counter as it was; ★ then gives 1

@@ -7,7 +7,7 @@
 #include "shell/widgets/windowing.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <array>
 #include <utility>

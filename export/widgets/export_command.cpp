@@ -13,7 +13,7 @@
 
 #include <QFileDialog>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <utility>
@@ -154,7 +154,7 @@ std::string askChartImagePath(QWidget* owner, const ExportServices& services)
                            dateTimeStamp(now) + texts().chartNameSuffix, texts().chartFilters, 1);
 }
 
-void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,
+void exportResults(QWidget* owner, QTreeView* resultsList, const std::function<std::size_t()>& tableSize,
                    const ExportServices& services)
 {
     ListViewExporter sheetWriter;

@@ -4,12 +4,12 @@
 #include "export/list_view_exporter.h"
 #include "shell/widgets/windowing.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace corvelle::exporting {
 
 QtListSource::QtListSource(const QWidget* control)
-    : m_control(control), m_list(qobject_cast<const QTreeWidget*>(control))
+    : m_control(control), m_list(qobject_cast<const QTreeView*>(control))
 {
 }
 

@@ -7,7 +7,7 @@
 
 class QCloseEvent;
 class QPlainTextEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace corvelle::app {
 
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] ClickLabel* themeLabel() const { return m_theme; }                // 标签_颜色切换
     [[nodiscard]] ClickLabel* aboutLabel() const { return m_about; }                // 标签_关于
     [[nodiscard]] QPlainTextEdit* codeBox() const { return m_codeBox; }             // 编辑框_代码
-    [[nodiscard]] QTreeWidget* resultsList() const { return m_resultsList; }        // 超级列表框1
+    [[nodiscard]] QTreeView* resultsList() const { return m_resultsList; }          // 超级列表框1
 
 signals:
     // The window is closing, once. Receivers run in the order they were connected, all before the
@@ -62,7 +62,7 @@ private:
     ClickLabel* m_theme = nullptr;
     ClickLabel* m_about = nullptr;
     QPlainTextEdit* m_codeBox = nullptr;
-    QTreeWidget* m_resultsList = nullptr;
+    QTreeView* m_resultsList = nullptr;
     bool m_closing = false;
 };
 

@@ -5,6 +5,7 @@
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 
+#include "tests/support/results_list_qt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "text/charset.h"
@@ -12,7 +13,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,7 @@ void fillTexts(MainWindow& window)
     window.codeBox()->clearFocus();
     setControlText(window.codeBox(), "481010\r\n002264");
     setControlText(window.progressLabel(), "100 %");
-    appendEmptyRow(window.resultsList());
-    setCellText(window.resultsList(), 0, 0, "600519");
+    testing::showInResultsList(*window.resultsList(), {{"600519"}});
 }
 
 // Checks every themed place of the grabbed window: backgrounds at points, texts by their pixels.
@@ -180,12 +180,15 @@ TEST(ThemeColours, RowsKeepTheTextBackgroundAcrossThemeChanges)
     ASSERT_TRUE(started.exposed);
     fillTexts(started.window);
     applyTheme(started.window, 2);
-    QTreeWidget* list = started.window.resultsList();
-    appendEmptyRow(list);
-    setCellText(list, 1, 0, "000001");
+    const QAbstractItemModel* rows = started.window.resultsList()->model();
+    const auto background = [rows](int row, int column) {
+        return rows->data(rows->index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(background(0, 0), QColor(158, 194, 186)) << "row from before";
+    testing::showInResultsList(*started.window.resultsList(), {{"600519"}, {"000001"}});
     expectColours(started.window, kTheme2, "theme 2 after theme 1");
-    EXPECT_EQ(list->topLevelItem(0)->background(0).color(), QColor(158, 194, 186)) << "row from before";
-    EXPECT_EQ(list->topLevelItem(1)->background(4).color(), QColor(158, 194, 186)) << "row appended later";
+    EXPECT_EQ(background(0, 0), QColor(158, 194, 186)) << "rows of a later refill";
+    EXPECT_EQ(background(1, 4), QColor(158, 194, 186)) << "rows of a later refill";
 }
 
 // The ★ label: which theme each press gives, starting from each saved value, and what closing saves.

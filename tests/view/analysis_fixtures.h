@@ -13,6 +13,7 @@
 #include "text/charset.h"
 #include "view/analysis_session.h"
 #include "view/cell_texts.h"
+#include "view/results_snapshot.h"
 #include "view/ui_ports.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -112,8 +114,9 @@ private:
     std::thread m_thread;                       // last: starts once the members above exist
 };
 
-// Records every call, and the faults a display must never see: a call off the UI thread, a row
-// appended twice since the last clear (two refills mixed), more rows than any table had.
+// Records every call, and the faults a display must never see: a call off the UI thread, a row shown
+// twice in one list (two refills mixed), more rows than any table had. A snapshot shown is noted as the
+// list emptied and its rows, one event each, in the order the list shows them.
 class RecordingDisplay final : public collect::ResultsDisplay {
 public:
     explicit RecordingDisplay(const PlainThreadDispatcher& ui)
@@ -122,23 +125,24 @@ public:
     }
     explicit RecordingDisplay(const ManualDispatcher& ui) : m_onUiThread([&ui] { return ui.onUiThread(); }) {}
 
-    void clearRows() override
+    void showRows(std::shared_ptr<const collect::ResultsSnapshot> snapshot) override
     {
         noteThread();
         rows.clear();
+        toolTips.clear();
+        links.clear();
         ++clearCount;
         events.emplace_back("clear");
-    }
-    void appendRow(const collect::CellRow& cells) override
-    {
-        noteThread();
-        for (const collect::CellRow& row : rows) {
-            if (row == cells)
+        shown = snapshot;
+        for (const collect::ShownRow& row : snapshot->rows) {
+            if (std::find(rows.begin(), rows.end(), row.cells) != rows.end())
                 duplicateRowSeen = true;
+            rows.push_back(row.cells);
+            toolTips.push_back(row.toolTip);
+            links.push_back(row.link);
+            events.emplace_back("row " + row.cells[1]);
         }
-        rows.push_back(cells);
         maxRowCount = std::max(maxRowCount, rows.size());
-        events.emplace_back("row " + cells[1]);
     }
     [[nodiscard]] int rowCount() const override { return static_cast<int>(rows.size()); }
     void setProgressText(const std::string& gbkText) override
@@ -149,6 +153,9 @@ public:
     }
 
     std::vector<collect::CellRow> rows;
+    std::vector<std::string> toolTips;                      // of each row, as shown
+    std::vector<std::string> links;                         // of each row, as shown
+    std::shared_ptr<const collect::ResultsSnapshot> shown;  // the last snapshot shown
     std::vector<std::string> progress;
     std::vector<std::string> events;
     int clearCount = 0;

@@ -140,14 +140,14 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
     const RecordList afterRun = session->tableSnapshot();
 
     struct Press {
-        SortKey key;
+        view::SortColumn key;
         float (*value)(const CellRow&);
     };
     const Press presses[] = {
-        {SortKey::Price, [](const CellRow& r) { return std::stof(r[2]); }},
-        {SortKey::Ratio, [](const CellRow& r) { return std::stof(r[3]); }},
-        {SortKey::RepeatCount, [](const CellRow& r) { return std::stof(r[4]); }},
-        {SortKey::Price, [](const CellRow& r) { return std::stof(r[2]); }},
+        {view::SortColumn::Price, [](const CellRow& r) { return std::stof(r[2]); }},
+        {view::SortColumn::Ratio, [](const CellRow& r) { return std::stof(r[3]); }},
+        {view::SortColumn::RepeatCount, [](const CellRow& r) { return std::stof(r[4]); }},
+        {view::SortColumn::Price, [](const CellRow& r) { return std::stof(r[2]); }},
     };
     for (const Press& press : presses) {
         ASSERT_TRUE(session->sortAndShow(press.key));
@@ -168,7 +168,7 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
 
 TEST_F(AnalysisSessionTest, SortOfAnEmptyTableStillRefillsAnEmptyList)
 {
-    ASSERT_TRUE(session->sortAndShow(SortKey::Ratio));
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Ratio));
     settle();
     EXPECT_TRUE(display.rows.empty());
     EXPECT_EQ(display.clearCount, 1);
@@ -185,18 +185,38 @@ TEST_F(AnalysisSessionTest, RefillingTwiceShowsTheRowsOnce)
     EXPECT_FALSE(display.duplicateRowSeen);
 }
 
-TEST_F(AnalysisSessionTest, LinkAtRowGivesTheRecordAtThatPositionOrNothing)
+TEST_F(AnalysisSessionTest, EachShownRowCarriesItsRecordsLinkAndTheTableVersionFindsTheRecord)
 {
     ASSERT_TRUE(session->startAnalysis("481010"));
     settle();
     const RecordList table = session->tableSnapshot();
     ASSERT_EQ(table.size(), 3U);
+    ASSERT_EQ(display.links.size(), 3U);
     // 481010 holds three stocks once each: their order by count is open, so read it from the table.
-    EXPECT_EQ(session->linkAtRow(0), table[0].link);
-    EXPECT_EQ(session->linkAtRow(2), table[2].link);
-    EXPECT_EQ(session->linkAtRow(2).value_or("").rfind(site.server().baseUrl() + "/", 0), 0U);
-    EXPECT_EQ(session->linkAtRow(-1), std::nullopt);
-    EXPECT_EQ(session->linkAtRow(3), std::nullopt);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ(display.links[i], table[i].link) << "row " << i;
+    EXPECT_EQ(display.links[2].rfind(site.server().baseUrl() + "/", 0), 0U);
+
+    const std::uint64_t shownVersion = display.shown->tableVersion;
+    const auto details = session->detailsAtRow(1, shownVersion);
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->record, table[1]);
+    EXPECT_FALSE(session->detailsAtRow(-1, shownVersion).has_value());
+    EXPECT_FALSE(session->detailsAtRow(3, shownVersion).has_value());
+
+    // A sort reorders the table at once: rows of the older snapshot no longer find a record, and the
+    // sort's own snapshot finds the records in their new places.
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Price));
+    EXPECT_FALSE(session->detailsAtRow(0, shownVersion).has_value());
+    settle();
+    ASSERT_NE(display.shown->tableVersion, shownVersion);
+    const RecordList sorted = session->tableSnapshot();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const auto now = session->detailsAtRow(static_cast<int>(i), display.shown->tableVersion);
+        ASSERT_TRUE(now.has_value()) << "row " << i;
+        EXPECT_EQ(now->record, sorted[i]);
+        EXPECT_EQ(display.links[i], sorted[i].link);
+    }
 }
 
 // The held page must be registered before the server starts, so these tests build their own site.
@@ -227,7 +247,7 @@ TEST_F(HeldRunTest, SecondStartSortsAndRefillsAreRefusedWhileARunIsActive)
     ASSERT_TRUE(held.waitUntilRequested()) << "the run never asked";
     EXPECT_TRUE(session->isRunning());
     EXPECT_FALSE(session->startAnalysis("900001"));
-    EXPECT_FALSE(session->sortAndShow(SortKey::Price));
+    EXPECT_FALSE(session->sortAndShow(view::SortColumn::Price));
     session->refillResultsList();
     ui.drain();
     EXPECT_TRUE(display.rows.empty()) << "the list stays empty until the run's own refill";
@@ -240,7 +260,7 @@ TEST_F(HeldRunTest, SecondStartSortsAndRefillsAreRefusedWhileARunIsActive)
     ui.drain();
     EXPECT_EQ(server.requestCount("/900001.html"), 1);
     EXPECT_EQ(display.rows, (std::vector<CellRow>{{"600519", gbk("贵州茅台"), "10.5", "1", "1"}}));
-    EXPECT_TRUE(session->sortAndShow(SortKey::Price)) << "taken again once the run has ended";
+    EXPECT_TRUE(session->sortAndShow(view::SortColumn::Price)) << "taken again once the run has ended";
 }
 
 TEST_F(HeldRunTest, ShutdownAbortsTheTransferInProgressAndJoinsTheRun)
@@ -254,7 +274,7 @@ TEST_F(HeldRunTest, ShutdownAbortsTheTransferInProgressAndJoinsTheRun)
     EXPECT_FALSE(session->isRunning());
     EXPECT_EQ(session->tableSize(), 0U);
     EXPECT_FALSE(session->startAnalysis("900001")) << "nothing starts after shutdown";
-    EXPECT_FALSE(session->sortAndShow(SortKey::Ratio));
+    EXPECT_FALSE(session->sortAndShow(view::SortColumn::Ratio));
     ui.drain();
     EXPECT_TRUE(display.rows.empty());
     EXPECT_EQ(server.requestCount("/900002.html"), 0) << "the run stopped walking its lines";

@@ -49,6 +49,8 @@ struct StormCounts {
     std::atomic<int> threadsFinished{0};
     int exportChecks = 0;          // quiet points with a non-empty table; written on the UI thread
     std::string firstExportFault;  // written on the UI thread
+    int rowsFound = 0;             // shown rows whose record was found; written on the UI thread
+    std::string firstRowFault;     // written on the UI thread
 };
 
 // A quiet point: the storm threads wait, every worker has ended and every posted task has run. The
@@ -96,7 +98,7 @@ void fireOperations(AnalysisSession& session, testing::PlainThreadDispatcher& ui
                 counts.refusedDuringRun.fetch_add(1);
             break;
         case 1:
-            if (!session.sortAndShow(static_cast<SortKey>(pick(3))))
+            if (!session.sortAndShow(static_cast<view::SortColumn>(pick(3))))
                 counts.refusedDuringRun.fetch_add(1);
             break;
         case 2:
@@ -104,7 +106,18 @@ void fireOperations(AnalysisSession& session, testing::PlainThreadDispatcher& ui
             session.refillResultsList();
             break;
         case 4:
-            (void)session.linkAtRow(pick(8) - 1);
+            // What the context menu does on the UI thread: the record behind a shown row, asked for by
+            // the table version of the rows shown. When one comes back, it is the record the row shows.
+            ui.post([&session, &display, &counts, row = pick(8) - 1] {
+                if (!display.shown)
+                    return;
+                const auto details = session.detailsAtRow(row, display.shown->tableVersion);
+                if (details && counts.firstRowFault.empty() &&
+                    view::cellTexts(details->record) != display.rows[static_cast<std::size_t>(row)])
+                    counts.firstRowFault = "row " + std::to_string(row) + " found another record";
+                if (details)
+                    ++counts.rowsFound;
+            });
             break;
         case 5:
             ui.post([&session, &display] {
@@ -145,6 +158,8 @@ TEST(AnalysisSessionStress, RandomOperationsEndWithTheFinalTableShownOnceInOrder
             thread.join();
         ASSERT_EQ(counts.firstExportFault, "") << "round " << round;
         session.waitForWorkers();
+        ui.drain();
+        ASSERT_EQ(counts.firstRowFault, "") << "round " << round;
         ASSERT_FALSE(session.isRunning());
         ui.drain();
 
@@ -156,8 +171,10 @@ TEST(AnalysisSessionStress, RandomOperationsEndWithTheFinalTableShownOnceInOrder
     // The storm must really have collided: runs started, and starts and sorts came during runs.
     EXPECT_GT(counts.runsStarted.load(), 8);
     EXPECT_GT(counts.refusedDuringRun.load(), 0);
-    // And the export was checked against filled tables, not only against empty ones.
+    // And the export was checked against filled tables, not only against empty ones, and shown rows
+    // found their records.
     EXPECT_GT(counts.exportChecks, 16);
+    EXPECT_GT(counts.rowsFound, 0);
 }
 
 TEST(AnalysisSessionStress, ShutdownInTheMiddleOfTheStormStopsEverything)
@@ -192,6 +209,7 @@ TEST(AnalysisSessionStress, ShutdownInTheMiddleOfTheStormStopsEverything)
         ui.drain();
         ASSERT_FALSE(display.duplicateRowSeen) << "round " << round;
         ASSERT_FALSE(display.calledOffUiThread);
+        ASSERT_EQ(counts.firstRowFault, "") << "round " << round;
     }
     EXPECT_GT(stoppedDuringARun, 0) << "no shutdown met a run under way";
 }

@@ -13,7 +13,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ CellRow row(const char* code, const char* nameUtf8, const char* price, const cha
 
 TEST_F(AnalysisWindowTest, TypedCodesAreAnalysedSortedAndShownThenEachHeaderSorts)
 {
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
     typeLines(window.codeBox(), {"481010", "481010", "", "0022640", "002264", "abcdef"});
     ASSERT_EQ(app::editBoxText(window.codeBox()), "481010\r\n481010\r\n\r\n0022640\r\n002264\r\nabcdef");
 
@@ -146,16 +146,16 @@ TEST_F(AnalysisWindowTest, DoubleClickOnTheThirdRowOpensTheThirdRecordsLink)
     typeLines(window.codeBox(), {"481010", "002264"});
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
     settle();
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
     ASSERT_EQ(app::rowCount(list), 4);
-    const QRect third = list->visualItemRect(list->topLevelItem(2));
+    const QRect third = list->visualRect(list->model()->index(2, 0));
     // A user's double-click: press and release, then the second press that arrives as the double-click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
     EXPECT_EQ(app::currentSelection(list), 2);
     ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened[0], session.linkAtRow(2).value_or("none"));
+    EXPECT_EQ(opened[0], session.tableSnapshot().at(2).link);
 }
 
 TEST_F(AnalysisWindowTest, ReleaseDuringARunAndPressesOnSortLabelsAreRefused)

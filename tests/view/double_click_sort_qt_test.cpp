@@ -1,6 +1,7 @@
 // A double-click between a sort and its refill: the table already has the new order, the list still shows
-// the old one. The click must open the link of the row the user sees. Driven by hand: the refill's rows
-// wait in the event queue until the test lets them through, so no timing decides the outcome.
+// the old one. The click must open the link of the row the user sees, which the shown snapshot carries.
+// Driven by hand: the refill waits in the event queue until the test lets it through, so no timing
+// decides the outcome.
 #include "view/widgets/link_opener.h"
 
 #include "shell/widgets/windowing.h"
@@ -11,7 +12,7 @@
 #include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,6 @@ protected:
             response.set_content(testing::quoteReply(price), "application/json");
         });
         server.start();
-        list.setColumnCount(5);
         session = std::make_unique<collect::AnalysisSession>(
             dispatcher, display, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl()});
     }
@@ -57,7 +57,10 @@ protected:
     std::vector<std::string> doubleClick(int row)
     {
         opened.clear();
-        list.setCurrentItem(list.topLevelItem(row));
+        if (row < 0)
+            list.clearSelection();
+        else
+            list.setCurrentIndex(list.model()->index(row, 0));
         openSelectedLink(&list, *session, browser);
         return opened;
     }
@@ -68,7 +71,7 @@ protected:
     }
 
     testing::TestServer server;
-    QTreeWidget list;
+    QTreeView list;
     QLabel label;
     QtUiDispatcher dispatcher;
     QtResultsDisplay display{&list, &label};
@@ -87,7 +90,7 @@ TEST_F(DoubleClickAfterSortTest, OpensTheRowTheUserSees)
     ASSERT_EQ(app::cellText(&list, 0, 1), testing::gbk("甲")) << "by count: 甲, 乙, 丙";
 
     // The sort reorders the table to 丙, 乙, 甲; its refill is queued but not yet shown.
-    ASSERT_TRUE(session->sortAndShow(collect::SortKey::Price));
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Price));
     session->waitForWorkers();
     ASSERT_EQ(session->tableSnapshot().front().name, testing::gbk("丙"));
     ASSERT_EQ(app::cellText(&list, 0, 1), testing::gbk("甲")) << "the list still shows the old order";
@@ -102,17 +105,25 @@ TEST_F(DoubleClickAfterSortTest, OpensTheRowTheUserSees)
     EXPECT_EQ(doubleClick(2), std::vector<std::string>{link("sh600001")});
 }
 
-TEST_F(DoubleClickAfterSortTest, ARowNoRecordShowsOpensNothing)
+TEST_F(DoubleClickAfterSortTest, NothingSelectedOpensNothing)
 {
     ASSERT_TRUE(session->startAnalysis("333333"));
     ASSERT_TRUE(testing::waitUntil([&] { return !session->isRunning(); }));
     session->waitForWorkers();
     testing::processPosted();
     ASSERT_EQ(app::rowCount(&list), 1);
-    // A row whose cells no record has (a stale row of a superseded list).
-    app::appendEmptyRow(&list);
-    EXPECT_TRUE(doubleClick(1).empty());
     EXPECT_EQ(doubleClick(0), std::vector<std::string>{link("sh600001")});
+    EXPECT_TRUE(doubleClick(-1).empty());
+    // A new run empties the list at once: the row selected before is gone and opens nothing.
+    ASSERT_TRUE(doubleClick(0).size() == 1U);
+    ASSERT_TRUE(session->startAnalysis("333333"));
+    testing::processPosted();
+    EXPECT_EQ(app::currentSelection(&list), -1);
+    opened.clear();
+    openSelectedLink(&list, *session, browser);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(testing::waitUntil([&] { return !session->isRunning(); }));
+    session->waitForWorkers();
 }
 
 }  // namespace

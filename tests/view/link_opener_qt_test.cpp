@@ -10,7 +10,8 @@
 #include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QLabel>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ protected:
     {
         for (int row = 0; row < app::rowCount(&list); ++row) {
             if (app::cellText(&list, row, 1) == testing::gbk(nameUtf8)) {
-                list.setCurrentItem(list.topLevelItem(row));
+                list.setCurrentIndex(list.model()->index(row, 0));
                 return;
             }
         }
@@ -114,7 +115,7 @@ protected:
     }
 
     testing::TestServer server;
-    QTreeWidget list;
+    QTreeView list;
     QLabel label;
     QtUiDispatcher dispatcher;
     QtResultsDisplay display{&list, &label};
@@ -169,7 +170,7 @@ TEST_F(OpenSelectedLinkTest, TheRecordAtTheSelectedRowIsOpened)
         opened.clear();
         ASSERT_EQ(app::cellText(&list, selected.row, 1), testing::gbk(selected.name))
             << "row " << selected.row << ": the sort drew other pivots";
-        list.setCurrentItem(list.topLevelItem(selected.row));
+        list.setCurrentIndex(list.model()->index(selected.row, 0));
         openSelectedLink(&list, *session, browser);
         EXPECT_EQ(opened, selected.opened) << "row " << selected.row;
     }
@@ -184,12 +185,19 @@ TEST_F(OpenSelectedLinkTest, NoSelectionOpensNothing)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(OpenSelectedLinkTest, ARowWithoutARecordOpensNothing)
+// Only the rows of a results snapshot carry links: a selected row of another list, even one whose cells
+// look like a record's, opens nothing.
+TEST_F(OpenSelectedLinkTest, ARowOfAListWithoutResultsOpensNothing)
 {
     analyse();
-    app::appendEmptyRow(&list);  // the list one row longer than the table, as a racing refill could leave it
-    list.setCurrentItem(list.topLevelItem(8));
-    openSelectedLink(&list, *session, browser);
+    QTreeView other;
+    QStandardItemModel rows(1, 5);
+    rows.setItem(0, 0, new QStandardItem(QStringLiteral("600519")));  // owned by the model
+    rows.setItem(0, 1, new QStandardItem(QString::fromUtf8("甲")));   // owned by the model
+    other.setModel(&rows);
+    other.setCurrentIndex(rows.index(0, 0));
+    ASSERT_EQ(app::currentSelection(&other), 0);
+    openSelectedLink(&other, *session, browser);
     EXPECT_TRUE(opened.empty());
 }
 

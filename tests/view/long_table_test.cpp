@@ -69,9 +69,9 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
     // Presses in quick succession: each sort runs on a worker, and whichever order they finish in, the
     // table ends sorted by the last press and the list shows it once.
     ui.runOnUi([&] {
-        EXPECT_TRUE(session->sortAndShow(SortKey::Ratio));
-        EXPECT_TRUE(session->sortAndShow(SortKey::Price));
-        EXPECT_TRUE(session->sortAndShow(SortKey::Ratio));
+        EXPECT_TRUE(session->sortAndShow(view::SortColumn::Ratio));
+        EXPECT_TRUE(session->sortAndShow(view::SortColumn::Price));
+        EXPECT_TRUE(session->sortAndShow(view::SortColumn::Ratio));
     });
     settle();
     const RecordList table = session->tableSnapshot();
@@ -83,7 +83,7 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
 
     // Closing while a sort is under way: the sort either finished first (the table sorted by price) or
     // was dropped with the table as it stood, never left half-way.
-    ASSERT_TRUE(session->sortAndShow(SortKey::Price));
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Price));
     session->shutdown();
     const RecordList after = session->tableSnapshot();
     ASSERT_EQ(after.size(), table.size());

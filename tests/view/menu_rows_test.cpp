@@ -36,16 +36,6 @@ TEST(FundHolders, OneEntryPerSourceInAnalysisOrderWithTheFundsFacts)
     EXPECT_TRUE(fundHolders(record, funds).empty());
 }
 
-TEST(RowInStep, TheRowMustShowTheRecordsOwnCells)
-{
-    const collect::HoldingRecord record{"600519", gbk("贵州茅台"), 12.75F, 3, "/sh600519.html", 1800.5F};
-    collect::CellRow shown = cellTexts(record);
-    EXPECT_TRUE(rowInStep(record, shown));
-    shown[4] = "2";  // the same stock, but the list still shows an older table
-    EXPECT_FALSE(rowInStep(record, shown));
-    EXPECT_FALSE(rowInStep(record, {"600036", gbk("招商银行"), "35.12", "2.5", "1"}));
-}
-
 TEST(CopyText, FiveCellsWithATabBetweenEach)
 {
     EXPECT_EQ(copyText({"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"}),

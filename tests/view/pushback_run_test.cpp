@@ -3,6 +3,7 @@
 // its row's tooltip, the run waits before the next request instead of hammering, stops asking after eight
 // refusals in a row or once a service's time is spent, and closing ends a wait at once.
 #include "view/analysis_session.h"
+#include "view/results_snapshot.h"
 
 #include "tests/support/closing_server.h"
 #include "tests/support/fake_pace_clock.h"
@@ -27,11 +28,11 @@ using namespace std::chrono_literals;
 // Records what the session posts: rows with their tooltips, and the progress label's texts and tooltips.
 class PushbackDisplay final : public ResultsDisplay {
 public:
-    void clearRows() override { rows.clear(); }
-    void appendRow(const CellRow& cells) override { rows.push_back({cells, "<no tooltip given>"}); }
-    void appendRowWithToolTip(const CellRow& cells, const std::string& gbkToolTip) override
+    void showRows(std::shared_ptr<const ResultsSnapshot> snapshot) override
     {
-        rows.push_back({cells, gbkToolTip});
+        rows.clear();
+        for (const ShownRow& shown : snapshot->rows)
+            rows.push_back({shown.cells, shown.toolTip});
     }
     [[nodiscard]] int rowCount() const override { return static_cast<int>(rows.size()); }
     void setProgressText(const std::string& gbkText) override { texts.push_back(gbkText); }

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -141,14 +141,15 @@ TEST_F(PushbackWindows, TheListAndTheLabelSayWhichPricesTheQuoteServiceRefused)
     const QString status = q("行情服务拒绝了 5 次请求，这些股票的价格记为 0");
     EXPECT_EQ(window.progressLabel()->text(), status);
     EXPECT_EQ(window.progressLabel()->toolTip(), q("481010 已读取持仓\n002264 已读取持仓\n") + status);
-    QTreeWidget* list = window.resultsList();
-    ASSERT_EQ(list->topLevelItemCount(), 4);
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        EXPECT_EQ(list->topLevelItem(row)->text(2), q("0"));
-        for (int column = 0; column < list->columnCount(); ++column)
-            EXPECT_TRUE(
-                list->topLevelItem(row)->toolTip(column).startsWith(q("价格：行情服务拒绝了请求，记为 0\n")))
-                << row << " " << column << " " << list->topLevelItem(row)->toolTip(column).toStdString();
+    const QAbstractItemModel* list = window.resultsList()->model();
+    ASSERT_EQ(list->rowCount(), 4);
+    for (int row = 0; row < list->rowCount(); ++row) {
+        EXPECT_EQ(list->data(list->index(row, 2)).toString(), q("0"));
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QString toolTip = list->data(list->index(row, column), Qt::ToolTipRole).toString();
+            EXPECT_TRUE(toolTip.startsWith(q("价格：行情服务拒绝了请求，记为 0\n")))
+                << row << " " << column << " " << toolTip.toStdString();
+        }
     }
     EXPECT_EQ(clock->waits(), (std::vector<std::chrono::milliseconds>{2s, 4s}));
 }

@@ -12,9 +12,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,16 @@ namespace {
 using testing::gbk;
 using namespace std::chrono_literals;
 
-std::unique_ptr<QTreeWidget> makeList()
+// A list as the main window makes it: five titled columns of given widths and no rows yet.
+std::unique_ptr<QTreeView> makeList()
 {
-    auto list = std::make_unique<QTreeWidget>();
-    list->setColumnCount(5);
+    auto list = std::make_unique<QTreeView>();
+    auto* columns = new QStandardItemModel(0, 5, list.get());  // owned by the list
+    columns->setHorizontalHeaderLabels({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                        QStringLiteral("d"), QStringLiteral("e")});
+    list->setModel(columns);
+    for (int column = 0; column < 5; ++column)
+        list->setColumnWidth(column, 50 + column * 10);
     return list;
 }
 
@@ -46,17 +53,42 @@ TEST(QtResultsDisplay, RowsAndCaptionReachTheWidgets)
     const auto list = makeList();
     QLabel label;
     QtResultsDisplay display(list.get(), &label);
-    display.appendRow({"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"});
-    display.appendRow({"", "", "0", "4.1", "1"});
+    display.showRows(testing::snapshotOf(
+        {{"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"}, {"", "", "0", "4.1", "1"}}));
     ASSERT_EQ(display.rowCount(), 2);
     EXPECT_EQ(testing::listRows(list.get()),
               (std::vector<collect::CellRow>{{"600519", gbk("贵州茅台"), "1800.5", "12.75", "3"},
                                              {"", "", "0", "4.1", "1"}}));
     display.setProgressText(gbk("50 % , 解析基金代码 481010 中…… "));
     EXPECT_EQ(label.text(), QString::fromUtf8("50 % , 解析基金代码 481010 中…… "));
-    display.clearRows();
+    display.showRows(testing::snapshotOf({}));
     EXPECT_EQ(display.rowCount(), 0);
     EXPECT_EQ(app::rowCount(list.get()), 0);
+}
+
+// The model takes over the columns the list was given, and a new snapshot replaces the rows in one reset,
+// so the view never sees a half-filled list.
+TEST(QtResultsDisplay, TheModelKeepsTheListsColumnsAndSwapsRowsInOneReset)
+{
+    const auto list = makeList();
+    QtResultsDisplay display(list.get(), nullptr);
+    ASSERT_EQ(app::columnCount(list.get()), 5);
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(app::columnTitle(list.get(), column), std::string(1, static_cast<char>('a' + column)));
+        EXPECT_EQ(list->columnWidth(column), 50 + column * 10);
+    }
+    display.showRows(testing::snapshotOf({{"1", "a", "1", "1", "1"}}));
+    int resets = 0;
+    int inserts = 0;
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    std::vector<collect::CellRow> many(1000, collect::CellRow{"2", "b", "2", "2", "2"});
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i][0] = std::to_string(i);
+    display.showRows(testing::snapshotOf(many));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    EXPECT_EQ(testing::listRows(list.get()), many);
 }
 
 TEST(QtResultsDisplay, WidgetsThatAreGoneAreLeftAlone)
@@ -66,9 +98,8 @@ TEST(QtResultsDisplay, WidgetsThatAreGoneAreLeftAlone)
     QtResultsDisplay display(list.get(), label.get());
     list.reset();
     label.reset();
-    display.appendRow({"a", "b", "1", "2", "3"});
+    display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "3"}}));
     display.setProgressText("x");
-    display.clearRows();
     EXPECT_EQ(display.rowCount(), 0);
 }
 
@@ -105,43 +136,10 @@ TEST(QtUiDispatcher, TasksFromWorkersRunOnTheUiThreadInPostingOrder)
     }
 }
 
-// A refill posts a task per row; a hundred thousand of them must not hold the event loop in one pass.
-// Something queued on the UI thread, and a timer, started while the tasks run get their turn before the
-// last of them, and a task that waits in a nested event loop still sees the tasks after it run.
-TEST(QtUiDispatcher, ALongQueueLetsTheEventLoopInBetween)
+// A task that waits in a nested event loop (a message box, say) still sees the tasks after it run.
+TEST(QtUiDispatcher, ATaskWaitingInANestedEventLoopSeesTheTasksAfterItRun)
 {
     QtUiDispatcher dispatcher;
-    QObject other;
-    constexpr int kTasks = 100;
-    int ran = 0;
-    int ranWhenOtherCame = -1;
-    int ranWhenTimerFired = -1;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ranWhenTimerFired = ran; });
-    const auto busyFor = [](std::chrono::microseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
-        }
-    };
-    for (int i = 0; i < kTasks; ++i) {
-        dispatcher.post([&, i] {
-            if (i == 0) {
-                QMetaObject::invokeMethod(
-                    &other, [&] { ranWhenOtherCame = ran; }, Qt::QueuedConnection);
-                timer.start();
-            }
-            busyFor(1ms);
-            ++ran;
-        });
-    }
-    ASSERT_TRUE(testing::waitUntil([&] { return ran == kTasks; }));
-    EXPECT_GE(ranWhenOtherCame, 1);
-    EXPECT_LT(ranWhenOtherCame, kTasks);
-    EXPECT_GE(ranWhenTimerFired, 1);
-    EXPECT_LT(ranWhenTimerFired, kTasks);
-
     std::vector<std::string> order;
     dispatcher.post([&] {
         order.emplace_back("first waits");
@@ -237,13 +235,13 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
                         (void)session.startAnalysis(boxes[random() % boxes.size()]);
                         break;
                     case 1:
-                        (void)session.sortAndShow(static_cast<collect::SortKey>(random() % 3));
+                        (void)session.sortAndShow(static_cast<view::SortColumn>(random() % 3));
                         break;
                     case 2:
                         session.refillResultsList();
                         break;
                     default:
-                        (void)session.linkAtRow(static_cast<int>(random() % 6));
+                        (void)session.detailsAtRow(static_cast<int>(random() % 6), random() % 4);
                         break;
                     }
                     std::this_thread::sleep_for(std::chrono::microseconds(random() % 1500));

@@ -25,7 +25,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -124,10 +124,10 @@ protected:
     // A right-click on a row (or the list's empty part for -1) as a user does it; the menu it opened.
     QMenu* rightClick(int row)
     {
-        QTreeWidget* list = window.resultsList();
+        QTreeView* list = window.resultsList();
         QPoint at(40, list->viewport()->height() - 5);
         if (row >= 0)
-            at = list->visualItemRect(list->topLevelItem(row)).center();
+            at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
         // The window system follows a right-click with a context menu event; the test's click alone
         // does not.
@@ -197,7 +197,8 @@ TEST_F(ResultsMenuTest, BeforeAnyRunEveryEntryIsDisabled)
 TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
 {
     analyse("481010\r\n002264\r\nabcdef\r\n519999");
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
+    const QAbstractItemModel* rows = list->model();
     const collect::RecordList table = view.session().tableSnapshot();
     ASSERT_EQ(table.size(), 5U);
 
@@ -209,17 +210,18 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
 
     // 贵州茅台 and 宁德时代 come first (counts 3 and 2); every cell of a row shows the row's industry, when
     // its quote named one, above its funds.
-    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), q("行业：白酒Ⅱ\n481010 5.5%\n002264 4%\nabcdef 3.25%"));
-    EXPECT_EQ(list->topLevelItem(1)->toolTip(3), q("行业：电池\n481010 4.25%\nabcdef 1%"));
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    EXPECT_EQ(rows->data(rows->index(0, 0), Qt::ToolTipRole).toString(),
+              q("行业：白酒Ⅱ\n481010 5.5%\n002264 4%\nabcdef 3.25%"));
+    EXPECT_EQ(rows->data(rows->index(1, 3), Qt::ToolTipRole).toString(),
+              q("行业：电池\n481010 4.25%\nabcdef 1%"));
+    for (int row = 0; row < rows->rowCount(); ++row) {
         const collect::HoldingRecord& record = table[static_cast<std::size_t>(row)];
         if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
         }
         const QString funds = app::toQString(rowToolTipText(record));
-        for (int column = 0; column < list->columnCount(); ++column)
-            EXPECT_EQ(list->model()->data(list->model()->index(row, column), Qt::ToolTipRole).toString(),
-                      funds)
+        for (int column = 0; column < rows->columnCount(); ++column)
+            EXPECT_EQ(rows->data(rows->index(row, column), Qt::ToolTipRole).toString(), funds)
                 << "row " << row << " column " << column;
     }
 
@@ -305,13 +307,13 @@ TEST_F(ResultsMenuTest, EntriesOfTheSelectedRow)
 TEST_F(ResultsMenuTest, ARowTheTableNoLongerHasThereShowsNoFunds)
 {
     analyse("481010\r\n002264\r\nabcdef");
-    QTreeWidget* list = window.resultsList();
-    list->setCurrentItem(list->topLevelItem(1));  // 宁德时代
+    QTreeView* list = window.resultsList();
+    list->setCurrentIndex(list->model()->index(1, 0));  // 宁德时代
     ASSERT_EQ(app::cellText(list, 1, 1), gbk("宁德时代"));
 
     // The sort reorders the table at once (腾讯控股 is second by price); the list follows only when the
     // refill's rows arrive, so until then row 1 of the list is not row 1 of the table.
-    ASSERT_TRUE(view.session().sortAndShow(collect::SortKey::Price));
+    ASSERT_TRUE(view.session().sortAndShow(SortColumn::Price));
     QObject context;
     QMenu* menu = makeResultsMenu(window, view.session(), context);
     EXPECT_FALSE(entry(menu, "菜单项_持有基金")->isEnabled());
@@ -323,7 +325,7 @@ TEST_F(ResultsMenuTest, ARowTheTableNoLongerHasThereShowsNoFunds)
     view.session().waitForWorkers();
     testing::processPosted();
     ASSERT_EQ(app::cellText(list, 1, 1), gbk("腾讯控股"));
-    list->setCurrentItem(list->topLevelItem(1));
+    list->setCurrentIndex(list->model()->index(1, 0));
     menu = makeResultsMenu(window, view.session(), context);
     EXPECT_TRUE(entry(menu, "菜单项_持有基金")->isEnabled()) << "in step again";
     entry(menu, "菜单项_持有基金")->trigger();
@@ -395,19 +397,19 @@ TEST(FundOverlapWindow, MarksTheFundsOfAnotherDateAndShadesByValue)
 
 TEST(QtResultsDisplayToolTips, TextsThatLookLikeMarkupShowAsTheyAre)
 {
-    QTreeWidget list;
-    list.setColumnCount(5);
+    QTreeView list;
     QLabel label;
     QtResultsDisplay display(&list, &label);
-    display.appendRowWithToolTip({"a", "b", "1", "2", "1"}, "<b>x</b> 5%\nabcdef 1%");
+    display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "1"}, {"c", "d", "1", "2", "1"}},
+                                         {"<b>x</b> 5%\nabcdef 1%", ""}));
     display.setProgressToolTip("<img src=x> 已读取持仓");
-    ASSERT_EQ(list.topLevelItemCount(), 1);
-    const QString rowTip = list.topLevelItem(0)->toolTip(4);
+    const QAbstractItemModel* rows = list.model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const QString rowTip = rows->data(rows->index(0, 4), Qt::ToolTipRole).toString();
     EXPECT_TRUE(rowTip.contains(q("&lt;b&gt;x&lt;/b&gt; 5%"))) << rowTip.toStdString();
     EXPECT_FALSE(label.toolTip().contains(q("<img"))) << label.toolTip().toStdString();
-    display.appendRowWithToolTip({"c", "d", "1", "2", "1"}, "");
-    EXPECT_TRUE(list.topLevelItem(1)->toolTip(0).isEmpty());
-    EXPECT_EQ(list.topLevelItem(1)->text(1), q("d"));
+    EXPECT_FALSE(rows->data(rows->index(1, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(rows->data(rows->index(1, 1)).toString(), q("d"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // label's tooltip, and the funds behind each row, all against a real HTTP server.
 #include "collect/analysis_run.h"
 #include "view/analysis_session.h"
+#include "view/results_snapshot.h"
 
 #include "tests/view/analysis_fixtures.h"
 #include "view/cell_texts.h"
@@ -33,11 +34,11 @@ TEST(RunSummary, OneLinePerAnalysedFundWithItsOutcome)
 // Records rows with their tooltips and the progress label's tooltips, as the session posts them.
 class TipDisplay final : public ResultsDisplay {
 public:
-    void clearRows() override { rows.clear(); }
-    void appendRow(const CellRow& cells) override { rows.push_back({cells, "<no tooltip given>"}); }
-    void appendRowWithToolTip(const CellRow& cells, const std::string& gbkToolTip) override
+    void showRows(std::shared_ptr<const ResultsSnapshot> snapshot) override
     {
-        rows.push_back({cells, gbkToolTip});
+        rows.clear();
+        for (const ShownRow& shown : snapshot->rows)
+            rows.push_back({shown.cells, shown.toolTip});
     }
     [[nodiscard]] int rowCount() const override { return static_cast<int>(rows.size()); }
     void setProgressText(const std::string& gbkText) override { events.push_back("text " + gbkText); }
@@ -175,7 +176,7 @@ TEST_F(RunDetailsTest, EachRowCarriesItsContributingFundsInTheTableAndInItsToolt
     EXPECT_EQ(display.rows[1].toolTip, "481010 4.25%");
 
     // A sort's refill sends the tooltips along with the rows in their new order.
-    ASSERT_TRUE(session->sortAndShow(SortKey::Ratio));
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Ratio));
     session->waitForWorkers();
     ui.drain();
     const RecordList sorted = session->tableSnapshot();

@@ -64,7 +64,7 @@ TEST_F(SessionGuarantees, ARefillQueuedBeforeASortNeverShows)
     display.events.clear();
 
     session->refillResultsList();  // queued with the rows in the run's order
-    ASSERT_TRUE(session->sortAndShow(SortKey::Price));
+    ASSERT_TRUE(session->sortAndShow(view::SortColumn::Price));
     session->refillResultsList();
     session->waitForWorkers();
     ui.drain();
@@ -122,11 +122,11 @@ TEST_P(QueuedTasksAtTheEnd, AreDropped)
     runToEnd("481010");
     display.events.clear();
 
-    session->refillResultsList();  // a clear and three rows
+    session->refillResultsList();  // one task with three rows
     ASSERT_TRUE(session->startAnalysis("900001"));
     ASSERT_TRUE(held.waitUntilRequested()) << "the run never asked for the held page";
-    // The refill's rows, the run's clear, its cleared tooltip and its first caption.
-    ASSERT_GE(ui.queued(), 7U);
+    // The refill's rows, the run's emptied list, its cleared tooltip and its first caption.
+    ASSERT_GE(ui.queued(), 4U);
     if (GetParam() == Ending::Shutdown)
         session->shutdown();
     else

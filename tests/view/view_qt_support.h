@@ -4,6 +4,8 @@
 
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
+#include "tests/support/results_list_qt.h"
+#include "view/results_snapshot.h"
 #include "view/ui_ports.h"
 #include "view/widgets/qt_results_display.h"
 
@@ -15,9 +17,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QThread>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,10 +53,12 @@ inline void processPosted()
 // Forwards to the real list and label and keeps every progress caption, in order.
 class RecordingQtDisplay final : public collect::ResultsDisplay {
 public:
-    RecordingQtDisplay(QTreeWidget* list, QLabel* label) : m_inner(list, label) {}
+    RecordingQtDisplay(QTreeView* list, QLabel* label) : m_inner(list, label) {}
 
-    void clearRows() override { m_inner.clearRows(); }
-    void appendRow(const collect::CellRow& cells) override { m_inner.appendRow(cells); }
+    void showRows(std::shared_ptr<const collect::ResultsSnapshot> snapshot) override
+    {
+        m_inner.showRows(std::move(snapshot));
+    }
     [[nodiscard]] int rowCount() const override { return m_inner.rowCount(); }
     void setProgressText(const std::string& gbkText) override
     {
@@ -68,7 +73,7 @@ private:
 };
 
 // The five cells of every row of the list, as the list shows them.
-inline std::vector<collect::CellRow> listRows(const QTreeWidget* list)
+inline std::vector<collect::CellRow> listRows(const QAbstractItemView* list)
 {
     std::vector<collect::CellRow> rows;
     for (int row = 0; row < app::rowCount(list); ++row) {
@@ -87,7 +92,7 @@ inline QAction* freshResultsMenuEntry(app::MainWindow& window, const char* entry
     for (QMenu* menu : window.findChildren<QMenu*>(QString::fromUtf8("菜单_结果列表")))
         menu->close();
     processPosted();
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
     const QPoint at(40, 10);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &request);

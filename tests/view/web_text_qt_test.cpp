@@ -30,7 +30,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -246,8 +246,8 @@ protected:
     // Opens the menu entry's window over the list's row and hands back the window it opened.
     QWidget* open(int row, const char* entryName, const char* windowName)
     {
-        QTreeWidget* list = window.resultsList();
-        list->setCurrentItem(list->topLevelItem(row));
+        QTreeView* list = window.resultsList();
+        list->setCurrentIndex(list->model()->index(row, 0));
         QAction* entry = testing::freshResultsMenuEntry(window, entryName);
         if (entry == nullptr || !entry->isEnabled())
             return nullptr;

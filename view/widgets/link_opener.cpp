@@ -4,10 +4,7 @@
 #include "collect/web_address.h"
 #include "shell/widgets/windowing.h"
 #include "view/analysis_session.h"
-#include "view/menu_rows.h"
-#include "view/widgets/shown_row.h"
-
-#include <cstddef>
+#include "view/widgets/results_list_model.h"
 
 namespace corvelle::view {
 
@@ -19,29 +16,21 @@ std::optional<std::string> openableAddress(const std::string& link, const std::s
     return address;
 }
 
-std::optional<std::string> selectedRowLink(const QTreeWidget* list, const collect::AnalysisSession& session)
+std::optional<std::string> selectedRowLink(const QAbstractItemView* list)
 {
-    const int row = app::currentSelection(list);
-    if (row < 0)
+    // The snapshot the list shows carries each row's link: what the user double-clicked is what opens,
+    // whatever the table underneath has become since.
+    const ResultsListModel* model = resultsModelOf(list);
+    const collect::ShownRow* row = model ? model->rowAt(app::currentSelection(list)) : nullptr;
+    if (row == nullptr)
         return std::nullopt;
-    const collect::CellRow shown = shownRow(list, row);
-    // One snapshot, so the row looked at and the search below see the same table.
-    const collect::RecordList table = session.tableSnapshot();
-    const auto index = static_cast<std::size_t>(row);
-    if (index < table.size() && rowInStep(table[index], shown))
-        return table[index].link;
-    // A sort reorders the table at once and the list only when its refill arrives: the user double-clicked
-    // what the list shows. Names are unique in a merged table, so at most one record shows these cells.
-    for (const collect::HoldingRecord& record : table)
-        if (rowInStep(record, shown))
-            return record.link;
-    return std::nullopt;
+    return row->link;
 }
 
-void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session,
+void openSelectedLink(const QAbstractItemView* list, const collect::AnalysisSession& session,
                       const app::WebAddressOpener& browser)
 {
-    const std::optional<std::string> link = selectedRowLink(list, session);
+    const std::optional<std::string> link = selectedRowLink(list);
     if (!link)
         return;
     const auto address = openableAddress(*link, session.addresses().fundSiteBase);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-class QTreeWidget;
+class QAbstractItemView;
 
 namespace corvelle::collect {
 class AnalysisSession;
@@ -20,14 +20,13 @@ namespace corvelle::view {
 [[nodiscard]] std::optional<std::string> openableAddress(const std::string& link,
                                                          const std::string& fundSiteBase);
 
-// UI thread. The link of the record the selected row shows: the record at that row when the list is in
-// step with the table there, else the record whose cells the row shows wherever a sort has moved it
-// (its refill has not arrived yet). Nothing when no row is selected or no record matches what it shows.
-[[nodiscard]] std::optional<std::string> selectedRowLink(const QTreeWidget* list,
-                                                         const collect::AnalysisSession& session);
+// UI thread. The link of the record the selected row shows, as the snapshot the list shows holds it (a
+// sort's refill that has not arrived yet changes nothing). Nothing when no row is selected or the list
+// has no results model.
+[[nodiscard]] std::optional<std::string> selectedRowLink(const QAbstractItemView* list);
 
 // UI thread. Hands selectedRowLink, taken at the moment of the call, to browser when it is a web address.
-void openSelectedLink(const QTreeWidget* list, const collect::AnalysisSession& session,
+void openSelectedLink(const QAbstractItemView* list, const collect::AnalysisSession& session,
                       const app::WebAddressOpener& browser);
 
 }  // namespace corvelle::view

@@ -5,29 +5,31 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include <string>
 
 class QLabel;
-class QTreeWidget;
+class QTreeView;
 
 namespace corvelle::view {
 
-// Writes rows into the report list and captions into the progress label, with their tooltips. UI thread
-// only; a widget that has gone away is no longer written to.
+class ResultsListModel;
+
+// Shows the session's snapshots in the report list, through a ResultsListModel it attaches to the list,
+// and captions in the progress label, with their tooltips. UI thread only; a widget that has gone away is
+// no longer written to.
 class QtResultsDisplay final : public collect::ResultsDisplay {
 public:
-    QtResultsDisplay(QTreeWidget* list, QLabel* progressLabel);
+    QtResultsDisplay(QTreeView* list, QLabel* progressLabel);
 
-    void clearRows() override;
-    void appendRow(const collect::CellRow& cells) override;
+    void showRows(std::shared_ptr<const collect::ResultsSnapshot> snapshot) override;
     [[nodiscard]] int rowCount() const override;
     void setProgressText(const std::string& gbkText) override;
-    // The tooltip goes on every cell of the row, so it shows wherever the pointer rests on it.
-    void appendRowWithToolTip(const collect::CellRow& cells, const std::string& gbkToolTip) override;
     void setProgressToolTip(const std::string& gbkText) override;
 
 private:
-    QPointer<QTreeWidget> m_list;
+    QPointer<ResultsListModel> m_model;
     QPointer<QLabel> m_progressLabel;
 };
 

@@ -3,7 +3,6 @@
 
 #include "view/ui_ports.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -11,18 +10,13 @@ class QObject;
 
 namespace corvelle::view {
 
-// Keeps posted tasks in a queue of its own and runs them on the UI thread from a queued call on a
-// receiver object living there; post never waits. A long queue (a refill posts a task per row) is run in
-// slices: after each slice the event loop gets its turn, so the window keeps painting and answering
-// input, and the next slice follows. The receiver is a child of parent when one is given (it then goes
+// Keeps posted tasks in a queue of its own and runs them on the UI thread, in order, each from a queued
+// call on a receiver object living there; post never waits. Each task is short (a caption, or a whole
+// refill's rows swapped in at once). The receiver is a child of parent when one is given (it then goes
 // away with it) and otherwise owned by the dispatcher. Tasks still queued when the receiver goes away,
 // and tasks posted afterwards, are dropped. Create and destroy on the UI thread; post from any thread.
 class QtUiDispatcher final : public collect::UiDispatcher {
 public:
-    // How long one pass may run tasks before the event loop gets its turn; a task that starts in time
-    // runs to its end.
-    static constexpr std::chrono::milliseconds kSlice{8};
-
     explicit QtUiDispatcher(QObject* parent = nullptr);
     ~QtUiDispatcher() override;
     QtUiDispatcher(const QtUiDispatcher&) = delete;

@@ -10,7 +10,7 @@
 
 #include <QMenu>
 #include <QPoint>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <utility>
 
@@ -19,22 +19,21 @@ namespace corvelle::view {
 void connectResultsView(app::MainWindow& window, collect::AnalysisSession& session, QObject& context,
                         ResultsServices services)
 {
-    using collect::SortKey;
     QObject::connect(window.analyseLabel(), &app::ClickLabel::released, &context, [&window, &session] {
         (void)session.startAnalysis(app::editBoxText(window.codeBox()));
     });
-    const auto sortOnPress = [&context, &session](app::ClickLabel* label, SortKey key) {
+    const auto sortOnPress = [&context, &session](app::ClickLabel* label, SortColumn column) {
         QObject::connect(label, &app::ClickLabel::pressed, &context,
-                         [&session, key] { (void)session.sortAndShow(key); });
+                         [&session, column] { (void)session.sortAndShow(column); });
     };
-    sortOnPress(window.repeatCountLabel(), SortKey::RepeatCount);
-    sortOnPress(window.priceLabel(), SortKey::Price);
-    sortOnPress(window.ratioLabel(), SortKey::Ratio);
+    sortOnPress(window.repeatCountLabel(), SortColumn::RepeatCount);
+    sortOnPress(window.priceLabel(), SortColumn::Price);
+    sortOnPress(window.ratioLabel(), SortColumn::Ratio);
     QObject::connect(&window, &app::MainWindow::resultsListDoubleClicked, &context,
                      [&window, &session, browser = services.openWebAddress] {
                          openSelectedLink(window.resultsList(), session, browser);
                      });
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(
         list, &QWidget::customContextMenuRequested, &context,

@@ -13,12 +13,12 @@
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/holdings_change_window.h"
 #include "view/widgets/link_opener.h"
-#include "view/widgets/shown_row.h"
+#include "view/widgets/results_list_model.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -30,9 +30,9 @@ namespace {
 
 constexpr int kMenuPixels = 16;
 
-bool selectedLinkOpens(const QTreeWidget* list, const collect::AnalysisSession& session)
+bool selectedLinkOpens(const QAbstractItemView* list, const collect::AnalysisSession& session)
 {
-    const std::optional<std::string> link = selectedRowLink(list, session);
+    const std::optional<std::string> link = selectedRowLink(list);
     return link && openableAddress(*link, session.addresses().fundSiteBase).has_value();
 }
 
@@ -55,21 +55,30 @@ void addEntry(QMenu* menu, const char* objectName, const char* text, bool enable
 }  // namespace
 
 std::optional<collect::AnalysisSession::RowDetails>
-selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& session)
+selectedRowDetails(const QAbstractItemView* list, const collect::AnalysisSession& session)
 {
-    const int row = app::currentSelection(list);
-    if (row < 0)
+    const ResultsListModel* model = resultsModelOf(list);
+    if (model == nullptr)
         return std::nullopt;
-    auto details = session.detailsAtRow(row);
-    if (!details || !rowInStep(details->record, shownRow(list, row)))
-        return std::nullopt;
-    return details;
+    return session.detailsAtRow(app::currentSelection(list), model->tableVersion());
 }
+
+namespace {
+
+// The selected row's cells as the list shows them; empty cells when none is selected.
+collect::CellRow selectedCells(const QAbstractItemView* list)
+{
+    const ResultsListModel* model = resultsModelOf(list);
+    const collect::ShownRow* row = model ? model->rowAt(app::currentSelection(list)) : nullptr;
+    return row ? row->cells : collect::CellRow{};
+}
+
+}  // namespace
 
 QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session, QObject& context,
                        ResultsServices services)
 {
-    const QTreeWidget* list = window.resultsList();
+    const QAbstractItemView* list = window.resultsList();
     const auto details = selectedRowDetails(list, session);
     const bool hasHolders = details && !details->record.sources.empty();
     const bool hasOverlap = anyFundYieldedHoldings(session.lastRunFunds());
@@ -103,13 +112,12 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
 
 void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSession& session)
 {
-    const QTreeWidget* list = window.resultsList();
+    const QAbstractItemView* list = window.resultsList();
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    auto* dialog =
-        new FundHoldersDialog(shownRow(list, app::currentSelection(list)), industryLine(details->record),
-                              fundHolders(details->record, details->funds), &window);
+    auto* dialog = new FundHoldersDialog(selectedCells(list), industryLine(details->record),
+                                         fundHolders(details->record, details->funds), &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -165,12 +173,11 @@ void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession&
     changeWindow->activateWindow();
 }
 
-void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard)
+void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)
 {
-    const int row = app::currentSelection(list);
-    if (row < 0 || clipboard == nullptr)
+    if (app::currentSelection(list) < 0 || clipboard == nullptr)
         return;
-    clipboard->setText(app::toQString(copyText(shownRow(list, row))));
+    clipboard->setText(app::toQString(copyText(selectedCells(list))));
 }
 
 }  // namespace corvelle::view

@@ -11,7 +11,7 @@
 class QClipboard;
 class QMenu;
 class QObject;
-class QTreeWidget;
+class QAbstractItemView;
 
 namespace corvelle::app {
 class MainWindow;
@@ -28,10 +28,10 @@ namespace corvelle::view {
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
                                      QObject& context, ResultsServices services = {});
 
-// The selected row's record and the facts of the run's funds, when the list shows that row in step with
-// the table; nothing when no row is selected or the table has changed under it.
+// The selected row's record and the facts of the run's funds, when the table still holds the rows the
+// list shows in that order; nothing when no row is selected or the table has changed under it.
 [[nodiscard]] std::optional<collect::AnalysisSession::RowDetails>
-selectedRowDetails(const QTreeWidget* list, const collect::AnalysisSession& session);
+selectedRowDetails(const QAbstractItemView* list, const collect::AnalysisSession& session);
 
 // The entries' work, each on the state at the moment of the call and doing nothing when it has nothing
 // to show. The 持有基金 dialog is modal and the 基金重合度 window is not; both belong to the window and
@@ -50,6 +50,6 @@ void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& se
 void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession& session,
                         const LookThroughServices& services);
 // The selected row's five cell texts, TAB between them, as clipboard's text; nothing without a clipboard.
-void copySelectedRow(const QTreeWidget* list, QClipboard* clipboard);
+void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard);
 
 }  // namespace corvelle::view

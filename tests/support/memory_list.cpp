@@ -1,5 +1,5 @@
 // A report list held in memory.
-#include "export/memory_list.h"
+#include "tests/support/memory_list.h"
 
 #include <utility>
 
