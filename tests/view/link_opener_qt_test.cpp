@@ -81,7 +81,6 @@ protected:
             response.set_content(testing::quoteReply("1.0"), "application/json");
         });
         server.start();
-        list.setColumnCount(5);
         makeSession(std::mt19937::default_seed);
     }
 
