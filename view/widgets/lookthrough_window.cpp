@@ -32,7 +32,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
