@@ -81,8 +81,8 @@ TEST(OverlapModel, CellsAndHeadersAreTheTextsAndShadesOfTheWholeMatrix)
                 EXPECT_EQ(model.index(row, column).data(Qt::FontRole).isValid(), row == column) << where;
             }
         }
-        EXPECT_EQ(overlapMarkLegend(model.matrix().header()), overlapMarkLegend(whole));
-        EXPECT_EQ(overlapDateWarning(model.matrix().header()), overlapDateWarning(whole));
+        EXPECT_EQ(overlapMarkLegend(model.matrix().header()), overlapMarkLegend(whole.header));
+        EXPECT_EQ(overlapDateWarning(model.matrix().header()), overlapDateWarning(whole.header));
     }
 }
 
