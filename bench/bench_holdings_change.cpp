@@ -67,7 +67,7 @@ Figures openAndFill(const corvelle::collect::AnalysisSession::RunResult& run,
                     const corvelle::collect::ServiceAddresses& addresses, const std::string& settingsPath,
                     bool moneyInSight)
 {
-    corvelle::view::LookThroughServices services;
+    corvelle::view::WindowServices services;
     services.settingsPath = [settingsPath] { return settingsPath; };
 
     // A timer that wants to run every millisecond sees every stretch the event loop was kept busy.

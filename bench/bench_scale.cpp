@@ -11,6 +11,7 @@
 #include "shell/settings_file.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
+#include "tests/support/pairwise_overlap.h"
 #include "tests/support/quadratic_reference.h"
 #include "text/charset.h"
 #include "view/analysis_session.h"
@@ -210,13 +211,13 @@ std::vector<FundInfo> fundsOf(int count)
 QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
 {
     namespace view = corvelle::view;
-    const corvelle::collect::FundOverlap overlap = corvelle::collect::fundOverlap(funds);
+    const corvelle::testing::PairwiseOverlap overlap = corvelle::testing::pairwiseOverlap(funds);
     auto* window = new QWidget(nullptr, Qt::Window);
     const int n = static_cast<int>(overlap.size());
     auto* table = new QTableWidget(n, n, window);
-    const double largest = view::largestOverlap(overlap);
+    const double largest = overlap.largest();
     for (int row = 0; row < n; ++row) {
-        const auto& fund = overlap.funds[static_cast<std::size_t>(row)];
+        const auto& fund = overlap.header.funds[static_cast<std::size_t>(row)];
         table->setVerticalHeaderItem(
             row, new QTableWidgetItem(corvelle::app::toQString(view::overlapRowHeader(fund))));
         table->setHorizontalHeaderItem(row, new QTableWidgetItem(corvelle::app::toQString(fund.code)));

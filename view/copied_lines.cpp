@@ -5,13 +5,20 @@
 
 namespace corvelle::view {
 
-void appendCopiedLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns)
+std::string copiedLine(std::span<const std::string> cells, std::size_t textColumns)
 {
+    std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            text += '\t';
-        text += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
+            line += '\t';
+        line += i < textColumns ? text::spreadsheetTextCell(cells[i]) : cells[i];
     }
+    return line;
+}
+
+void appendCopiedLine(std::string& text, const std::vector<std::string>& cells, std::size_t textColumns)
+{
+    text += copiedLine(cells, textColumns);
     text += '\n';
 }
 

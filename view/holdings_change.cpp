@@ -16,11 +16,6 @@ namespace corvelle::view {
 
 namespace {
 
-std::string gbk(const char* utf8)
-{
-    return text::utf8ToGbk(utf8);
-}
-
 std::string keyOf(const std::string& code, const std::string& name)
 {
     // A code and a name never meet as keys: a name key carries a byte no code cell keeps.
@@ -218,8 +213,8 @@ std::string moneyChangeText(Fen fen)
 
 std::string markText(ChangeMark mark)
 {
-    static const std::string kAdded = gbk("新进");
-    static const std::string kRemoved = gbk("退出");
+    static const std::string kAdded = text::utf8ToGbk("新进");
+    static const std::string kRemoved = text::utf8ToGbk("退出");
     switch (mark) {
     case ChangeMark::Added:
         return kAdded;
@@ -233,9 +228,10 @@ std::string markText(ChangeMark mark)
 
 std::vector<std::string> fundChangeColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("基金代码"), gbk("基金名称"), gbk("最新一期"),
-                                                  gbk("上一期"),   gbk("新进"),     gbk("退出"),
-                                                  gbk("说明")};
+    static const std::vector<std::string> kTitles{text::utf8ToGbk("基金代码"), text::utf8ToGbk("基金名称"),
+                                                  text::utf8ToGbk("最新一期"), text::utf8ToGbk("上一期"),
+                                                  text::utf8ToGbk("新进"),     text::utf8ToGbk("退出"),
+                                                  text::utf8ToGbk("说明")};
     return kTitles;
 }
 
@@ -244,11 +240,12 @@ namespace {
 // The note of a fund that does not compare, or compares badly; empty for one that compares.
 std::string fundNote(const FundChange& fund)
 {
-    static const std::string kSingle = gbk("不足两个季度，无从比较");
-    static const std::string kUnreadable = gbk("档案回复无法读取");
-    static const std::string kJump = gbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
-    static const std::string kRefused = gbk("档案服务拒绝");
-    static const std::string kNotAsked = gbk("未向档案服务请求");
+    static const std::string kSingle = text::utf8ToGbk("不足两个季度，无从比较");
+    static const std::string kUnreadable = text::utf8ToGbk("档案回复无法读取");
+    static const std::string kJump =
+        text::utf8ToGbk("两期前十大合计相差三倍以上（如转投联接的 ETF），不计入我的金额");
+    static const std::string kRefused = text::utf8ToGbk("档案服务拒绝");
+    static const std::string kNotAsked = text::utf8ToGbk("未向档案服务请求");
     // A refusal is the service's doing, not the fund's: said before what the refused reply reads as.
     if (fund.archiveReply == collect::ReplyState::Refused)
         return kRefused;
@@ -278,18 +275,19 @@ std::vector<std::string> fundChangeCells(const FundChange& fund)
 
 std::vector<std::string> stockChangeColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("最新占比"),
-                                                  gbk("上期占比"), gbk("变化"),     gbk("标记")};
+    static const std::vector<std::string> kTitles{text::utf8ToGbk("股票代码"), text::utf8ToGbk("股票名称"),
+                                                  text::utf8ToGbk("最新占比"), text::utf8ToGbk("上期占比"),
+                                                  text::utf8ToGbk("变化"),     text::utf8ToGbk("标记")};
     return kTitles;
 }
 
 std::string fundChangeLine(const FundChange& fund)
 {
-    static const std::string kJump = gbk("两期前十大合计相差三倍以上（最新一期 ");
-    static const std::string kPrevious = gbk("，上一期 ");
+    static const std::string kJump = text::utf8ToGbk("两期前十大合计相差三倍以上（最新一期 ");
+    static const std::string kPrevious = text::utf8ToGbk("，上一期 ");
     static const std::string kJumpEnd =
-        gbk("），多半是转投了联接的 ETF：下表两期不可比，变化不是买卖，不计入我的金额");
-    static const std::string kColon = gbk("：");
+        text::utf8ToGbk("），多半是转投了联接的 ETF：下表两期不可比，变化不是买卖，不计入我的金额");
+    static const std::string kColon = text::utf8ToGbk("：");
     const std::string note = fund.weightsJump && fund.comparable
                                  ? kJump + weightText(fund.latestSumMicro) + kPrevious +
                                        weightText(fund.previousSumMicro) + kJumpEnd
@@ -301,7 +299,7 @@ std::string fundChangeLine(const FundChange& fund)
 
 std::vector<std::string> stockChangeCells(const StockChange& stock, bool comparable)
 {
-    static const std::string kNotComparable = gbk("不可比");
+    static const std::string kNotComparable = text::utf8ToGbk("不可比");
     return {stock.code,
             stock.name,
             stock.mark == ChangeMark::Removed ? std::string() : weightText(stock.latestMicro),
@@ -312,8 +310,9 @@ std::vector<std::string> stockChangeCells(const StockChange& stock, bool compara
 
 std::vector<std::string> moneyChangeColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额变化（元）"),
-                                                  gbk("新进基金数"), gbk("退出基金数")};
+    static const std::vector<std::string> kTitles{
+        text::utf8ToGbk("股票代码"), text::utf8ToGbk("股票名称"), text::utf8ToGbk("我的金额变化（元）"),
+        text::utf8ToGbk("新进基金数"), text::utf8ToGbk("退出基金数")};
     return kTitles;
 }
 
@@ -325,24 +324,25 @@ std::vector<std::string> moneyChangeCells(const MoneyChangeRow& row)
 
 std::string moneyChangeSummary(const MoneyChange& change)
 {
-    static const std::string kTooLarge = gbk("持有金额合计超过 100000000000000 元，无法计算");
-    static const std::string kNone = gbk("没有填了持有金额的基金；金额在“我的持仓穿透”中填写");
-    static const std::string kAdded = gbk("增持 ");
-    static const std::string kCut = gbk(" 元，减持 ");
-    static const std::string kNew = gbk(" 元；新进 ");
-    static const std::string kRemoved = gbk(" 只，退出 ");
-    static const std::string kFunds = gbk(" 只；计入 ");
-    static const std::string kFundsEnd = gbk(" 只基金");
-    static const std::string kNotYet = gbk("填了持有金额的基金还没有读到");
-    static const std::string kNothingCounted = gbk("填了持有金额的基金都未计入：");
-    static const std::string kLeftOut = gbk("；未计入：");
-    static const std::string kSeparator = gbk("、");
-    static const std::string kOpen = gbk("（");
-    static const std::string kClose = gbk("）");
-    static const std::string kMore = gbk(" 等 ");
-    static const std::string kMoreEnd = gbk(" 只");
-    static const std::array<std::string, 3> kReasons{gbk("不足两个季度"), gbk("档案回复无法读取"),
-                                                     gbk("两期前十大合计相差三倍以上")};
+    static const std::string kTooLarge = text::utf8ToGbk("持有金额合计超过 100000000000000 元，无法计算");
+    static const std::string kNone = text::utf8ToGbk("没有填了持有金额的基金；金额在“我的持仓穿透”中填写");
+    static const std::string kAdded = text::utf8ToGbk("增持 ");
+    static const std::string kCut = text::utf8ToGbk(" 元，减持 ");
+    static const std::string kNew = text::utf8ToGbk(" 元；新进 ");
+    static const std::string kRemoved = text::utf8ToGbk(" 只，退出 ");
+    static const std::string kFunds = text::utf8ToGbk(" 只；计入 ");
+    static const std::string kFundsEnd = text::utf8ToGbk(" 只基金");
+    static const std::string kNotYet = text::utf8ToGbk("填了持有金额的基金还没有读到");
+    static const std::string kNothingCounted = text::utf8ToGbk("填了持有金额的基金都未计入：");
+    static const std::string kLeftOut = text::utf8ToGbk("；未计入：");
+    static const std::string kSeparator = text::utf8ToGbk("、");
+    static const std::string kOpen = text::utf8ToGbk("（");
+    static const std::string kClose = text::utf8ToGbk("）");
+    static const std::string kMore = text::utf8ToGbk(" 等 ");
+    static const std::string kMoreEnd = text::utf8ToGbk(" 只");
+    static const std::array<std::string, 3> kReasons{text::utf8ToGbk("不足两个季度"),
+                                                     text::utf8ToGbk("档案回复无法读取"),
+                                                     text::utf8ToGbk("两期前十大合计相差三倍以上")};
     // A few funds by name; a long list would push the figures out of the line.
     constexpr std::size_t kNamedFunds = 5;
     if (change.tooLarge)
@@ -370,7 +370,7 @@ std::string moneyChangeSummary(const MoneyChange& change)
 std::string fundChangesCopyText(const std::vector<FundChange>& funds)
 {
     std::string text;
-    std::vector<std::string> titles{gbk("基金代码"), gbk("基金名称")};
+    std::vector<std::string> titles{text::utf8ToGbk("基金代码"), text::utf8ToGbk("基金名称")};
     for (const std::string& title : stockChangeColumnTitles())
         titles.push_back(title);
     appendCopiedLine(text, titles, 0);

@@ -66,11 +66,6 @@ LookThrough refused(const std::set<std::string>& overfull)
     return result;
 }
 
-std::string gbk(const char* utf8)
-{
-    return text::utf8ToGbk(utf8);
-}
-
 // A non-negative count of 10^-decimals units as a decimal ("3809", 4 gives "0.3809"), without the C
 // library's printf, whose decimal point follows the process locale.
 std::string decimalText(std::int64_t units, int decimals)
@@ -216,15 +211,17 @@ std::string shareText(std::int64_t basis)
 
 std::vector<std::string> fundColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("基金代码"), gbk("基金名称"), gbk("截止日期"),
-                                                  gbk("持有金额（元）")};
+    static const std::vector<std::string> kTitles{text::utf8ToGbk("基金代码"), text::utf8ToGbk("基金名称"),
+                                                  text::utf8ToGbk("截止日期"),
+                                                  text::utf8ToGbk("持有金额（元）")};
     return kTitles;
 }
 
 std::vector<std::string> lookThroughColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("股票代码"), gbk("股票名称"), gbk("我的金额（元）"),
-                                                  gbk("占总额"), gbk("持有基金数")};
+    static const std::vector<std::string> kTitles{text::utf8ToGbk("股票代码"), text::utf8ToGbk("股票名称"),
+                                                  text::utf8ToGbk("我的金额（元）"),
+                                                  text::utf8ToGbk("占总额"), text::utf8ToGbk("持有基金数")};
     return kTitles;
 }
 
@@ -245,14 +242,14 @@ std::string lookThroughCopyText(const LookThrough& lookThrough)
 
 std::vector<std::string> industryColumnTitles()
 {
-    static const std::vector<std::string> kTitles{gbk("行业"), gbk("我的金额（元）"), gbk("占总额"),
-                                                  gbk("股票数")};
+    static const std::vector<std::string> kTitles{text::utf8ToGbk("行业"), text::utf8ToGbk("我的金额（元）"),
+                                                  text::utf8ToGbk("占总额"), text::utf8ToGbk("股票数")};
     return kTitles;
 }
 
 std::string industryName(const IndustryRow& row)
 {
-    static const std::string kUnclassified = gbk("未分类");
+    static const std::string kUnclassified = text::utf8ToGbk("未分类");
     return row.industry.empty() ? kUnclassified : row.industry;
 }
 
@@ -299,13 +296,13 @@ Concentration concentration(const LookThrough& lookThrough)
 
 std::string concentrationText(const LookThrough& lookThrough)
 {
-    static const std::string kBefore = gbk("按前十大持仓覆盖部分计算：最大个股 ");
-    static const std::string kShare = gbk(" 占 ");
-    static const std::string kIndustry = gbk("，最大行业 ");
-    static const std::string kNoIndustry = gbk("，行业均未知");
-    static const std::string kIndex = gbk("；赫芬达尔指数 ");
-    static const std::string kEqual = gbk("，相当于 ");
-    static const std::string kStocks = gbk(" 只等权股票");
+    static const std::string kBefore = text::utf8ToGbk("按前十大持仓覆盖部分计算：最大个股 ");
+    static const std::string kShare = text::utf8ToGbk(" 占 ");
+    static const std::string kIndustry = text::utf8ToGbk("，最大行业 ");
+    static const std::string kNoIndustry = text::utf8ToGbk("，行业均未知");
+    static const std::string kIndex = text::utf8ToGbk("；赫芬达尔指数 ");
+    static const std::string kEqual = text::utf8ToGbk("，相当于 ");
+    static const std::string kStocks = text::utf8ToGbk(" 只等权股票");
     const Concentration figures = concentration(lookThrough);
     if (figures.none)
         return {};
@@ -326,7 +323,7 @@ ChartBars chartBars(const LookThrough& lookThrough)
             break;
         bars.stocks.push_back({row.name, row.amount, row.shareBasis});
     }
-    static const std::string kOther = gbk("其他");
+    static const std::string kOther = text::utf8ToGbk("其他");
     std::size_t named = 0;
     for (const IndustryRow& row : lookThrough.industries)
         if (!row.industry.empty() && named++ < kChartIndustries)
@@ -344,15 +341,15 @@ ChartBars chartBars(const LookThrough& lookThrough)
 
 std::string chartValueText(const ChartBar& bar)
 {
-    static const std::string kYuan = gbk(" 元  ");
+    static const std::string kYuan = text::utf8ToGbk(" 元  ");
     return yuanText(bar.amount) + kYuan + shareText(bar.shareBasis);
 }
 
 std::string totalText(const LookThrough& lookThrough)
 {
-    static const std::string kBefore = gbk("持有金额合计 ");
-    static const std::string kAfter = gbk(" 元");
-    static const std::string kTooLarge = gbk("持有金额合计超过 100000000000000 元，无法计算");
+    static const std::string kBefore = text::utf8ToGbk("持有金额合计 ");
+    static const std::string kAfter = text::utf8ToGbk(" 元");
+    static const std::string kTooLarge = text::utf8ToGbk("持有金额合计超过 100000000000000 元，无法计算");
     if (lookThrough.tooLarge)
         return kTooLarge;
     return kBefore + yuanText(lookThrough.total) + kAfter;
@@ -360,9 +357,9 @@ std::string totalText(const LookThrough& lookThrough)
 
 std::string coverageText(const LookThrough& lookThrough)
 {
-    static const std::string kBefore = gbk("前十大持仓覆盖 ");
-    static const std::string kAfter = gbk(" 元");
-    static const std::string kShare = gbk("，占总额 ");
+    static const std::string kBefore = text::utf8ToGbk("前十大持仓覆盖 ");
+    static const std::string kAfter = text::utf8ToGbk(" 元");
+    static const std::string kShare = text::utf8ToGbk("，占总额 ");
     if (lookThrough.tooLarge)
         return {};
     std::string text = kBefore + yuanText(lookThrough.covered) + kAfter;
@@ -373,8 +370,8 @@ std::string coverageText(const LookThrough& lookThrough)
 
 std::string invalidAmountHint(const LookThroughFund& fund, AmountError error)
 {
-    static const std::string kColon = gbk("：");
-    static const std::string kLeftOut = gbk("；改正前此基金不计入");
+    static const std::string kColon = text::utf8ToGbk("：");
+    static const std::string kLeftOut = text::utf8ToGbk("；改正前此基金不计入");
     std::string hint = fund.code;
     if (!fund.name.empty())
         hint += ' ' + fund.name;
@@ -383,8 +380,8 @@ std::string invalidAmountHint(const LookThroughFund& fund, AmountError error)
 
 std::string overfullFundHint(const LookThroughFund& fund)
 {
-    static const std::string kColon = gbk("：");
-    static const std::string kReason = gbk("前十大持仓比例合计超过 100%，此基金不计入");
+    static const std::string kColon = text::utf8ToGbk("：");
+    static const std::string kReason = text::utf8ToGbk("前十大持仓比例合计超过 100%，此基金不计入");
     std::string hint = fund.code;
     if (!fund.name.empty())
         hint += ' ' + fund.name;
@@ -393,28 +390,28 @@ std::string overfullFundHint(const LookThroughFund& fund)
 
 std::string ignoredSettingHint(const LookThroughFund& fund)
 {
-    static const std::string kBefore = gbk("配置.ini 中基金 ");
-    static const std::string kAfter = gbk(" 的持有金额无效，已按 0 显示；改动后会重新保存");
+    static const std::string kBefore = text::utf8ToGbk("配置.ini 中基金 ");
+    static const std::string kAfter = text::utf8ToGbk(" 的持有金额无效，已按 0 显示；改动后会重新保存");
     return kBefore + fund.code + kAfter;
 }
 
 std::string amountsHelpHint()
 {
-    static const std::string kHelp =
-        gbk("金额以元为单位，最多两位小数；改动会自动保存到 配置.ini。下表只计各基金的前十大持仓。");
+    static const std::string kHelp = text::utf8ToGbk(
+        "金额以元为单位，最多两位小数；改动会自动保存到 配置.ini。下表只计各基金的前十大持仓。");
     return kHelp;
 }
 
 std::string saveFailedText(const std::string& reason)
 {
-    static const std::string kBefore = gbk("持有金额未能保存到 配置.ini：");
+    static const std::string kBefore = text::utf8ToGbk("持有金额未能保存到 配置.ini：");
     return kBefore + reason;
 }
 
 std::string unsavableCodeReason(const std::string& code)
 {
-    static const std::string kBefore = gbk("基金代码 ");
-    static const std::string kAfter = gbk(" 不能作为配置项保存");
+    static const std::string kBefore = text::utf8ToGbk("基金代码 ");
+    static const std::string kAfter = text::utf8ToGbk(" 不能作为配置项保存");
     return kBefore + code + kAfter;
 }
 

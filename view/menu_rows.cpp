@@ -1,8 +1,8 @@
 // The funds holding a stock, the in-step test of a list row, and the copied row.
 #include "view/menu_rows.h"
 
-#include "text/text_rules.h"
 #include "view/cell_texts.h"
+#include "view/copied_lines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,14 +31,10 @@ std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
 
 std::string copyText(const collect::CellRow& cells)
 {
-    std::string text;
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        if (column > 0)
-            text += '\t';
-        const std::string& cell = cells[column];
-        text += collect::isTextColumn(static_cast<int>(column)) ? text::spreadsheetTextCell(cell) : cell;
-    }
-    return text;
+    // Code and name lead the row, the list's only text columns.
+    constexpr std::size_t kTextColumns = 2;
+    static_assert(collect::isTextColumn(0) && collect::isTextColumn(1) && !collect::isTextColumn(2));
+    return copiedLine(cells, kTextColumns);
 }
 
 }  // namespace corvelle::view

@@ -47,18 +47,6 @@ double overlapShade(double value, double largest)
     return std::clamp(value / largest, 0.0, 1.0);
 }
 
-double largestOverlap(const collect::FundOverlap& overlap)
-{
-    double largest = 0.0;
-    for (const std::vector<double>& row : overlap.cells) {
-        for (double value : row) {
-            if (std::isfinite(value))
-                largest = std::max(largest, value);
-        }
-    }
-    return largest;
-}
-
 unsigned int overlapCellColour(double shade)
 {
     const double at = std::isfinite(shade) ? std::clamp(shade, 0.0, 1.0) : 0.0;

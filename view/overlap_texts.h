@@ -15,9 +15,6 @@ namespace corvelle::view {
 // How dark a matrix cell is, from 0 (lightest) to 1 (darkest): value over the largest value of the
 // matrix, clamped; 0 when the matrix holds nothing above zero.
 [[nodiscard]] double overlapShade(double value, double largest);
-// The largest finite cell of the matrix (a diagonal one: no overlap exceeds a fund's own total); 0 for
-// none.
-[[nodiscard]] double largestOverlap(const collect::FundOverlap& overlap);
 
 // A cell's background at a shade, a 0x00BBGGRR colour: from a very light to a dark blue.
 [[nodiscard]] unsigned int overlapCellColour(double shade);

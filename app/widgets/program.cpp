@@ -87,11 +87,11 @@ Program::Program(ProgramServices services)
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
-    // The look-through window is handed where the settings live, the theme in force, the clipboard, the
+    // The menu's windows are handed where the settings live, the theme in force, the clipboard, the
     // message box and the export's way of asking for a file, for its chart.
     view::ResultsServices results{
         m_services.openWebAddress, m_services.clipboard,
-        view::LookThroughServices{
+        view::WindowServices{
             [] { return settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,
             [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},

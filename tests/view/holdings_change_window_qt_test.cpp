@@ -10,6 +10,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_server.h"
+#include "tests/support/working_directory.h"
 #include "tests/view/analysis_fixtures.h"
 #include "tests/view/view_qt_support.h"
 #include "tools/sample-site/sample_site.h"
@@ -124,7 +125,7 @@ protected:
     void makeView(const collect::ServiceAddresses& addresses)
     {
         ResultsServices services;
-        services.lookThrough = {
+        services.windows = {
             [this] { return path; }, [this] { return theme.number; }, QGuiApplication::clipboard(), {}};
         view = std::make_unique<ResultsController>(window, addresses, testing::testLimits(),
                                                    std::move(services));
@@ -222,6 +223,32 @@ TEST_F(HoldingsChangeTest, ShowsWhatEachFundAddedAndCutAndWhatThatDidToMyMoney)
     QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
     EXPECT_EQ(changes->palette().color(QPalette::Window),
               app::colourFromBgr(app::themeColours(2).windowBackground));
+}
+
+TEST_F(HoldingsChangeTest, EmptyServicesReachNeitherTheWorkingDirectoryNorTheClipboard)
+{
+    // The working directory holds a 配置.ini with an amount: a window handed no settings path weighs no
+    // money by it, and one handed no clipboard copies nowhere, whichever tab is shown.
+    writeFileBytes(folder.file("配置.ini"), gbk("[持有金额]\r\n481010=10000\r\n"));
+    const testing::WorkingDirectory inFolder(folder.path());
+    view = std::make_unique<ResultsController>(
+        window, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl(), server.baseUrl()},
+        testing::testLimits(), ResultsServices{});
+    analyse("481010\r\n002264\r\n050025");
+    QGuiApplication::clipboard()->setText(q("用户自己的剪贴板"));
+    HoldingsChangeWindow* changes = openWindow();
+    ASSERT_NE(changes, nullptr);
+    ASSERT_TRUE(testing::waitUntil([&] { return !changes->fetching(); }));
+    ASSERT_EQ(changes->fundChanges().size(), 3U) << "the archive was asked all the same";
+    EXPECT_EQ(changes->moneyChange().fundsCounted, 0);
+    EXPECT_TRUE(changes->moneyChange().rows.empty());
+
+    auto* tabs = changes->findChild<QTabWidget*>(q("页签_持仓变化"));
+    for (const int tab : {0, 1}) {
+        tabs->setCurrentIndex(tab);
+        QTest::mouseClick(changes->findChild<QPushButton*>(q("按钮_复制表格")), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), q("用户自己的剪贴板")) << "tab " << tab;
+    }
 }
 
 TEST_F(HoldingsChangeTest, StopsWhenAskedOrWhenTheProgramEnds)

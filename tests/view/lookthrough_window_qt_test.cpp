@@ -113,7 +113,7 @@ class LookThroughWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<LookThroughWindow> open(collect::AnalysisSession::RunResult run = threeFundRun())
     {
-        LookThroughServices services{
+        WindowServices services{
             [this] { return m_path; }, [this] { return m_theme; }, QGuiApplication::clipboard(),
             [this](const std::string& text, const std::string&) { m_messages.push_back(text); },
             [this](QWidget*) {
@@ -167,7 +167,7 @@ TEST_F(LookThroughWindowTest, EmptyServicesReachNeitherTheWorkingDirectoryNorThe
     const testing::WorkingDirectory inFolder(m_folder.path());
     QApplication::clipboard()->setText(q("用户自己的剪贴板"));
     {
-        LookThroughWindow window(threeFundRun(), LookThroughServices{});
+        LookThroughWindow window(threeFundRun(), WindowServices{});
         window.show();
         EXPECT_EQ(field(window, "000001")->text(), q("0"));
         QLineEdit* first = field(window, "000001");
@@ -603,10 +603,10 @@ protected:
     app::MainWindow window;
     ResultsController view{window, site.addresses(), testLimits(), [this] {
                                ResultsServices services;
-                               services.lookThrough = {[this] { return path; },
-                                                       [this] { return theme.number; },
-                                                       QGuiApplication::clipboard(),
-                                                       {}};
+                               services.windows = {[this] { return path; },
+                                                   [this] { return theme.number; },
+                                                   QGuiApplication::clipboard(),
+                                                   {}};
                                return services;
                            }()};
 };

@@ -3,7 +3,9 @@
 #include "view/widgets/overlap_model.h"
 
 #include "collect/fund_overlap.h"
+#include "collect/overlap_matrix.h"
 #include "shell/widgets/windowing.h"
+#include "tests/support/pairwise_overlap.h"
 #include "view/overlap_texts.h"
 
 #include <QBrush>
@@ -52,14 +54,14 @@ TEST(OverlapModel, CellsAndHeadersAreTheTextsAndShadesOfTheWholeMatrix)
     bold.setBold(true);
     for (const int count : {1, 2, 7, 16}) {
         const std::vector<FundInfo> funds = randomFunds(random, count);
-        const collect::FundOverlap whole = collect::fundOverlap(funds);
+        const testing::PairwiseOverlap whole = testing::pairwiseOverlap(funds);
         const OverlapModel model(collect::OverlapMatrix(funds), bold);
         const int n = static_cast<int>(whole.size());
         ASSERT_EQ(model.rowCount(), n);
         ASSERT_EQ(model.columnCount(), n);
-        const double largest = largestOverlap(whole);
+        const double largest = whole.largest();
         for (int row = 0; row < n; ++row) {
-            const collect::OverlapFund& fund = whole.funds[static_cast<std::size_t>(row)];
+            const collect::OverlapFund& fund = whole.header.funds[static_cast<std::size_t>(row)];
             EXPECT_EQ(model.headerData(row, Qt::Vertical).toString(), app::toQString(overlapRowHeader(fund)));
             EXPECT_EQ(model.headerData(row, Qt::Horizontal).toString(), app::toQString(fund.code));
             for (int column = 0; column < n; ++column) {
@@ -79,8 +81,8 @@ TEST(OverlapModel, CellsAndHeadersAreTheTextsAndShadesOfTheWholeMatrix)
                 EXPECT_EQ(model.index(row, column).data(Qt::FontRole).isValid(), row == column) << where;
             }
         }
-        EXPECT_EQ(overlapMarkLegend(model.matrix().header()), overlapMarkLegend(whole));
-        EXPECT_EQ(overlapDateWarning(model.matrix().header()), overlapDateWarning(whole));
+        EXPECT_EQ(overlapMarkLegend(model.matrix().header()), overlapMarkLegend(whole.header));
+        EXPECT_EQ(overlapDateWarning(model.matrix().header()), overlapDateWarning(whole.header));
     }
 }
 

@@ -1,6 +1,7 @@
 // The overlap matrix's cells, shades and headers, on a hand-computed case of three funds.
 #include "view/overlap_texts.h"
 
+#include "collect/overlap_matrix.h"
 #include "tests/support/decimal_comma_locale.h"
 #include "tests/support/gbk.h"
 #include "view/cell_texts.h"
@@ -91,7 +92,7 @@ std::vector<FundInfo> threeFunds()
 
 TEST(OverlapMatrix, HandComputedThreeFundsAsTheWindowShowsThem)
 {
-    const collect::FundOverlap overlap = collect::fundOverlap(threeFunds());
+    const collect::OverlapMatrix overlap(threeFunds());
     ASSERT_EQ(overlap.size(), 3U);
     const std::vector<std::vector<std::string>> expected{
         {"19.75", "13.00", "0.00"},
@@ -104,13 +105,13 @@ TEST(OverlapMatrix, HandComputedThreeFundsAsTheWindowShowsThem)
             texts[a][b] = overlapText(overlap.at(a, b));
     EXPECT_EQ(texts, expected);
 
-    EXPECT_EQ(overlapRowHeader(overlap.funds[0]), "481010 " + gbk("工银中小盘") + "\n2026-09-30");
-    EXPECT_EQ(overlapRowHeader(overlap.funds[2]), gbk("※ 050025 博时标普\n2026-06-30"));
-    EXPECT_EQ(overlapMarkLegend(overlap), gbk("※ 持仓截止日期与多数基金（2026-09-30）不同"));
-    EXPECT_EQ(overlapDateWarning(overlap), gbk("注意：各基金持仓截止日期不同"));
+    EXPECT_EQ(overlapRowHeader(overlap.header().funds[0]), "481010 " + gbk("工银中小盘") + "\n2026-09-30");
+    EXPECT_EQ(overlapRowHeader(overlap.header().funds[2]), gbk("※ 050025 博时标普\n2026-06-30"));
+    EXPECT_EQ(overlapMarkLegend(overlap.header()), gbk("※ 持仓截止日期与多数基金（2026-09-30）不同"));
+    EXPECT_EQ(overlapDateWarning(overlap.header()), gbk("注意：各基金持仓截止日期不同"));
 
     // The largest fund's own total is the darkest cell; a pair with nothing in common the lightest.
-    const double largest = largestOverlap(overlap);
+    const double largest = overlap.largest();
     EXPECT_EQ(largest, 19.75);
     EXPECT_EQ(overlapShade(overlap.at(0, 0), largest), 1.0);
     EXPECT_EQ(overlapShade(overlap.at(0, 2), largest), 0.0);
@@ -121,10 +122,10 @@ TEST(OverlapMatrix, SameDatesMarkNothingAndAFundWithoutNameOrDateSaysSo)
 {
     std::vector<FundInfo> funds = threeFunds();
     funds[3].asOfDate = "2026-09-30";
-    const collect::FundOverlap overlap = collect::fundOverlap(funds);
-    EXPECT_EQ(overlapMarkLegend(overlap), "");
-    EXPECT_EQ(overlapDateWarning(overlap), "");
-    EXPECT_EQ(overlapRowHeader(overlap.funds[2]), "050025 " + gbk("博时标普") + "\n2026-09-30");
+    const collect::OverlapMatrix overlap(funds);
+    EXPECT_EQ(overlapMarkLegend(overlap.header()), "");
+    EXPECT_EQ(overlapDateWarning(overlap.header()), "");
+    EXPECT_EQ(overlapRowHeader(overlap.header().funds[2]), "050025 " + gbk("博时标普") + "\n2026-09-30");
 
     EXPECT_EQ(overlapRowHeader({"110011", "", "", false}), gbk("110011\n截止日期不详"));
     EXPECT_EQ(overlapRowHeader({"110011", "", "", true}), gbk("※ 110011\n截止日期不详"));
@@ -137,8 +138,7 @@ TEST(OverlapShade, ValueOverTheLargestClampedAndZeroWhenNothingIsHeld)
     EXPECT_EQ(overlapShade(-1.0, 20.0), 0.0);
     EXPECT_EQ(overlapShade(0.0, 0.0), 0.0) << "funds whose rows held no percentage";
     EXPECT_EQ(overlapShade(std::nan(""), 20.0), 0.0);
-    collect::FundOverlap empty;
-    EXPECT_EQ(largestOverlap(empty), 0.0);
+    EXPECT_EQ(collect::OverlapMatrix({}).largest(), 0.0) << "no funds";
 }
 
 TEST(OverlapColours, LightToDarkWithReadableText)

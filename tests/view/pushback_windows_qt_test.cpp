@@ -82,7 +82,7 @@ protected:
         collect::FetchLimits limits = testing::testLimits();
         limits.pacing.clock = clock;
         ResultsServices services;
-        services.lookThrough = {[this] { return path; }, [] { return 1; }, nullptr, {}};
+        services.windows = {[this] { return path; }, [] { return 1; }, nullptr, {}};
         view = std::make_unique<ResultsController>(window, addresses, limits, std::move(services));
     }
 

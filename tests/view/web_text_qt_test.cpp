@@ -217,7 +217,7 @@ protected:
                        gbk("[持有金额]\r\n110101=10000\r\n110102=20000\r\n110103=30000\r\n110104=40000\r\n"));
         const collect::ServiceAddresses addresses{server.baseUrl() + "/", server.baseUrl(), server.baseUrl()};
         ResultsServices services;
-        services.lookThrough = {[this] { return settings; }, [] { return 1; }, nullptr, {}};
+        services.windows = {[this] { return settings; }, [] { return 1; }, nullptr, {}};
         view = std::make_unique<ResultsController>(window, addresses, testing::testLimits(),
                                                    std::move(services));
         window.show();

@@ -3,12 +3,13 @@
 
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
+#include "text/charset.h"
 #include "view/widgets/table_sizing.h"
+#include "view/widgets/table_window_kit.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,13 +24,12 @@ namespace {
 constexpr int kTextPixels = 16;
 constexpr int kCaptionPixels = 18;
 constexpr int kMaxVisibleRows = 12;
+constexpr std::size_t kRatioColumn = 2;
 
-QTableWidgetItem* readOnlyItem(const std::string& gbk, Qt::Alignment alignment = Qt::AlignLeft)
+std::vector<std::string> columnTitles()
 {
-    auto* item = new QTableWidgetItem(app::toQString(gbk));  // owned by the table it is set into
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(alignment | Qt::AlignVCenter);
-    return item;
+    return {text::utf8ToGbk("基金代码"), text::utf8ToGbk("基金名称"), text::utf8ToGbk("持仓比例"),
+            text::utf8ToGbk("截止日期")};
 }
 
 }  // namespace
@@ -38,33 +38,21 @@ FundHoldersDialog::FundHoldersDialog(const collect::CellRow& stockCells, const s
                                      const std::vector<FundHolder>& holders, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QString::fromUtf8("对话框_持有基金"));
-    setWindowTitle(QString::fromUtf8("持有基金"));
+    startTableWindow(*this, "对话框_持有基金", "持有基金", app::layoutFont(kTextPixels));
     setModal(true);
-    setFont(app::layoutFont(kTextPixels));
 
     QLabel* caption = app::newPlainLabel(this);
     caption->setObjectName(QString::fromUtf8("标签_持有基金_股票"));
     caption->setText(app::toQString(stockCells[0] + ' ' + stockCells[1]) + QString::fromUtf8(" 的持有基金"));
     caption->setFont(app::layoutFont(kCaptionPixels, true));
 
-    auto* table = new QTableWidget(static_cast<int>(holders.size()), 4, this);
-    table->setObjectName(QString::fromUtf8("表格_持有基金"));
-    table->setHorizontalHeaderLabels(QStringList{QString::fromUtf8("基金代码"), QString::fromUtf8("基金名称"),
-                                                 QString::fromUtf8("持仓比例"),
-                                                 QString::fromUtf8("截止日期")});
-    table->verticalHeader()->setVisible(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setWordWrap(false);
-    for (int row = 0; row < static_cast<int>(holders.size()); ++row) {
-        const FundHolder& holder = holders[static_cast<std::size_t>(row)];
-        table->setItem(row, 0, readOnlyItem(holder.code));
-        table->setItem(row, 1, readOnlyItem(holder.name));
-        table->setItem(row, 2, readOnlyItem(holder.ratio, Qt::AlignRight));
-        table->setItem(row, 3, readOnlyItem(holder.asOfDate));
-    }
+    // A dialog of one table: Tab walks its cells, and the header marks the selected row's sections.
+    QTableWidget* table = newReadOnlyTable("表格_持有基金", columnTitles(), this,
+                                           {.tabLeavesTable = false, .highlightSections = true});
+    std::vector<std::vector<std::string>> rows;
+    for (const FundHolder& holder : holders)
+        rows.push_back({holder.code, holder.name, holder.ratio, holder.asOfDate});
+    fillReadOnlyTable(table, rows, NumberColumns{kRatioColumn, kRatioColumn});
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
     table->horizontalHeader()->setStretchLastSection(true);

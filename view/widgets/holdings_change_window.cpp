@@ -4,18 +4,18 @@
 
 #include "collect/archive_fetch.h"
 #include "collect/pushback_texts.h"
-#include "shell/settings_file.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 #include "text/charset.h"
+#include "view/held_amounts.h"
 #include "view/holdings_lookthrough.h"
 #include "view/widgets/table_sizing.h"
+#include "view/widgets/table_window_kit.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +29,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace corvelle::view {
@@ -43,64 +44,11 @@ constexpr std::array<int, 6> kStockColumnWidths{80, 170, 100, 100, 100, 60};
 constexpr std::array<int, 5> kMoneyColumnWidths{80, 170, 170, 100, 100};
 constexpr std::size_t kFirstNumberColumn = 2;
 
-QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkTitles, const int* widths,
-                    QWidget* parent)
+QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkTitles,
+                    std::span<const int> widths, QWidget* parent)
 {
-    auto* widget = new QTableWidget(0, static_cast<int>(gbkTitles.size()), parent);
-    widget->setObjectName(QString::fromUtf8(objectName));
-    QStringList titles;
-    for (const std::string& title : gbkTitles)
-        titles << app::toQString(title);
-    widget->setHorizontalHeaderLabels(titles);
-    widget->verticalHeader()->setVisible(false);
-    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    widget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    widget->setSelectionMode(QAbstractItemView::SingleSelection);
-    widget->setWordWrap(false);
-    widget->setTabKeyNavigation(false);
-    widget->horizontalHeader()->setHighlightSections(false);
-    for (int column = 0; column < widget->columnCount(); ++column)
-        widget->setColumnWidth(column, widths[column]);
-    return widget;
-}
-
-// Puts one row of GBK cells into a table; the columns from firstNumber to lastNumber are aligned right.
-void setRowCells(QTableWidget* table, int row, const std::vector<std::string>& cells, std::size_t firstNumber,
-                 std::size_t lastNumber)
-{
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-        // Texts from the archive reply are shown as they are, never as markup.
-        auto* item = new QTableWidgetItem(app::toQString(cells[column]));
-        app::setPlainToolTip(item, item->text());  // a long note or name is cut in its cell
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        const bool number = column >= firstNumber && column <= lastNumber;
-        item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        table->setItem(row, static_cast<int>(column), item);
-    }
-}
-
-// Puts rows of GBK cells into a table in place of what it held.
-void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>& rows,
-               std::size_t firstNumber, std::size_t lastNumber)
-{
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t index = 0; index < rows.size(); ++index)
-        setRowCells(table, static_cast<int>(index), rows[index], firstNumber, lastNumber);
-}
-
-QLabel* textLabel(const char* objectName, QWidget* parent)
-{
-    QLabel* label = app::newPlainLabel(parent);  // fund codes and names come from the run's pages
-    label->setObjectName(QString::fromUtf8(objectName));
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton* button(const char* objectName, const char* text, QWidget* parent)
-{
-    auto* made = new QPushButton(QString::fromUtf8(text), parent);
-    made->setObjectName(QString::fromUtf8(objectName));
-    made->setAutoDefault(false);
+    QTableWidget* made = newReadOnlyTable(objectName, gbkTitles, parent);
+    setColumnWidths(made, widths);
     return made;
 }
 
@@ -108,13 +56,11 @@ QPushButton* button(const char* objectName, const char* text, QWidget* parent)
 
 HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunResult& run,
                                            collect::ServiceAddresses addresses, collect::FetchLimits limits,
-                                           LookThroughServices services, QWidget* parent)
+                                           WindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_addresses(std::move(addresses)), m_limits(std::move(limits)),
       m_services(std::move(services))
 {
-    setObjectName(QString::fromUtf8("窗口_持仓变化"));
-    setWindowTitle(QString::fromUtf8("持仓变化"));
-    setFont(app::layoutFont(kTextPixels));
+    startTableWindow(*this, "窗口_持仓变化", "持仓变化", app::layoutFont(kTextPixels));
 
     std::vector<std::string> codes;
     for (const LookThroughFund& fund : lookThroughFunds(run.funds)) {
@@ -122,23 +68,18 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
         codes.push_back(fund.code);
     }
     // The amounts as the 我的持仓穿透 window reads them: a saved value that is no amount counts as 0.
-    const std::string path = m_services.settingsPath ? m_services.settingsPath() : app::settingsFilePath();
-    for (const auto& [code, text] : app::readHoldingAmountTexts(path, codes)) {
-        const AmountInput amount = parseAmount(text);
-        if (amount.ok())
-            m_amounts[code] = amount.fen;
-    }
+    m_amounts = readHeldAmounts(m_services.settingsFile(), codes).amounts;
     m_tally = MoneyChangeTally(m_amounts);
 
-    m_progress = textLabel("标签_进度", this);
-    m_stop = button("按钮_停止", "停止", this);
+    m_progress = newTextLabel("标签_进度", this);
+    m_stop = newButton("按钮_停止", "停止", this);
     connect(m_stop, &QPushButton::clicked, this, [this] { stop(); });
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QString::fromUtf8("页签_持仓变化"));
     m_tabs->setDocumentMode(true);
     auto* byFund = new QWidget(m_tabs);
-    m_fundTable = table("表格_基金变化", fundChangeColumnTitles(), kFundColumnWidths.data(), byFund);
+    m_fundTable = table("表格_基金变化", fundChangeColumnTitles(), kFundColumnWidths, byFund);
     m_fundTable->horizontalHeader()->setStretchLastSection(true);
     // Every column in sight, the notes included: the window starts wide enough for them.
     const QSize fundTableSize = tableSizeFor(m_fundTable, kVisibleFunds, ScrollBarRoom::Vertical);
@@ -146,9 +87,9 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     m_fundTable->setMinimumWidth(fundTableSize.width());
     // Why the selected fund's stocks do not compare, in full on a line of its own: a cut cell would
     // leave the large falls below to read as selling.
-    m_stockLine = textLabel("标签_股票变化说明", byFund);
+    m_stockLine = newTextLabel("标签_股票变化说明", byFund);
     m_stockLine->hide();
-    m_stockTable = table("表格_股票变化", stockChangeColumnTitles(), kStockColumnWidths.data(), byFund);
+    m_stockTable = table("表格_股票变化", stockChangeColumnTitles(), kStockColumnWidths, byFund);
     m_stockTable->setMinimumSize(tableSizeFor(m_stockTable, kVisibleStocks, ScrollBarRoom::Vertical));
     m_stockTable->horizontalHeader()->setStretchLastSection(true);
     auto* fundLayout = new QVBoxLayout(byFund);
@@ -159,9 +100,9 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     connect(m_fundTable, &QTableWidget::itemSelectionChanged, this, [this] { showStocks(); });
 
     auto* byMoney = new QWidget(m_tabs);
-    m_moneyTable = table("表格_我的金额变化", moneyChangeColumnTitles(), kMoneyColumnWidths.data(), byMoney);
+    m_moneyTable = table("表格_我的金额变化", moneyChangeColumnTitles(), kMoneyColumnWidths, byMoney);
     m_moneyTable->setMinimumSize(tableSizeFor(m_moneyTable, kVisibleStocks, ScrollBarRoom::Vertical));
-    m_summary = textLabel("标签_金额变化", byMoney);
+    m_summary = newTextLabel("标签_金额变化", byMoney);
     auto* moneyLayout = new QVBoxLayout(byMoney);
     moneyLayout->setContentsMargins(0, 0, 0, 0);
     moneyLayout->addWidget(m_moneyTable, 1);
@@ -170,9 +111,9 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
     m_tabs->addTab(byMoney, QString::fromUtf8("我的金额"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { showMoneyIfShown(); });
 
-    auto* copy = button("按钮_复制表格", "复制表格", this);
+    auto* copy = newButton("按钮_复制表格", "复制表格", this);
     connect(copy, &QPushButton::clicked, this, [this] { copyTable(); });
-    auto* closeButton = button("按钮_关闭", "关闭", this);
+    auto* closeButton = newButton("按钮_关闭", "关闭", this);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* top = new QHBoxLayout;
@@ -189,7 +130,7 @@ HoldingsChangeWindow::HoldingsChangeWindow(const collect::AnalysisSession::RunRe
 
     showStocks();
     showMoney();
-    applyTheme(m_services.theme ? m_services.theme() : 1);
+    applyTheme(m_services.themeInForce());
     // The keyboard starts on 复制表格: Space copies what has come so far.
     copy->setFocus(Qt::OtherFocusReason);
     start();
@@ -386,7 +327,8 @@ void HoldingsChangeWindow::appendFunds(std::size_t from)
         return;
     m_fundTable->setRowCount(static_cast<int>(m_changes.size()));
     for (std::size_t index = from; index < m_changes.size(); ++index)
-        setRowCells(m_fundTable, static_cast<int>(index), fundChangeCells(m_changes[index]), 4, 5);
+        setReadOnlyRow(m_fundTable, static_cast<int>(index), fundChangeCells(m_changes[index]),
+                       NumberColumns{4, 5}, CellToolTips::OwnText);
     // The first fund is selected as it comes; a selection the user made stays, and with it its stocks.
     if (m_fundTable->currentRow() < 0)
         m_fundTable->selectRow(0);
@@ -405,7 +347,7 @@ void HoldingsChangeWindow::showStocks()
     }
     app::setControlText(m_stockLine, line);
     m_stockLine->setVisible(!line.empty());
-    fillTable(m_stockTable, rows, kFirstNumberColumn, 4);
+    fillReadOnlyTable(m_stockTable, rows, NumberColumns{kFirstNumberColumn, 4}, CellToolTips::OwnText);
 }
 
 void HoldingsChangeWindow::showMoneyIfShown()
@@ -438,8 +380,8 @@ void HoldingsChangeWindow::fillMoneyRows(std::uint64_t generation, std::size_t f
     slice.start();
     std::size_t index = from;
     for (; index < m_money.rows.size() && (index == from || slice.nsecsElapsed() < kSliceNs); ++index)
-        setRowCells(m_moneyTable, static_cast<int>(index), moneyChangeCells(m_money.rows[index]),
-                    kFirstNumberColumn, kMoneyColumnWidths.size());
+        setReadOnlyRow(m_moneyTable, static_cast<int>(index), moneyChangeCells(m_money.rows[index]),
+                       NumberColumns{kFirstNumberColumn, kMoneyColumnWidths.size()}, CellToolTips::OwnText);
     if (index < m_money.rows.size())
         QMetaObject::invokeMethod(
             this, [this, generation, index] { fillMoneyRows(generation, index); }, Qt::QueuedConnection);
@@ -447,11 +389,13 @@ void HoldingsChangeWindow::fillMoneyRows(std::uint64_t generation, std::size_t f
 
 void HoldingsChangeWindow::copyTable()
 {
-    QClipboard* clipboard = m_services.clipboard ? m_services.clipboard : QGuiApplication::clipboard();
+    if (m_services.clipboard == nullptr)
+        return;
     const bool money = m_tabs->currentIndex() == 1;
     if (money && !m_moneyShown)
         showMoney();
-    clipboard->setText(app::toQString(money ? moneyChangeCopyText(m_money) : fundChangesCopyText(m_changes)));
+    m_services.clipboard->setText(
+        app::toQString(money ? moneyChangeCopyText(m_money) : fundChangesCopyText(m_changes)));
 }
 
 void HoldingsChangeWindow::closeEvent(QCloseEvent* event)

@@ -6,7 +6,8 @@
 #include "collect/service_addresses.h"
 #include "view/analysis_session.h"
 #include "view/holdings_change.h"
-#include "view/widgets/lookthrough_window.h"
+#include "view/widgets/menu_window_door.h"
+#include "view/widgets/window_services.h"
 
 #include <QWidget>
 
@@ -34,27 +35,26 @@ namespace corvelle::view {
 // dates, how many stocks it took in and dropped, and why a fund counts for no money), the selected fund's
 // stocks with both weights, the change and 新进/退出 under a line that says why they do not compare
 // when they do not, and in a second tab the change of the user's money by stock, with the amounts of
-// 配置.ini's section 持有金额 (read as the 我的持仓穿透 window reads them). Replies are taken in batches:
-// each batch appends its funds' rows and adds them to the money, so a long list costs no more per fund
-// than a short one. Without a chosen archive address nothing is asked and the progress line says so.
-// 复制表格 copies the table of the tab shown (every fund's stocks on the first). objectNames: the window
-// "窗口_持仓变化", the progress "标签_进度", the buttons "按钮_停止", "按钮_复制表格" and "按钮_关闭",
-// the tabs "页签_持仓变化", the tables "表格_基金变化", "表格_股票变化" and "表格_我的金额变化", the
-// line over the stocks "标签_股票变化说明", the summary "标签_金额变化".
-class HoldingsChangeWindow final : public QWidget {
+// 配置.ini's section 持有金额 (read as the 我的持仓穿透 window reads them; none without services' 配置.ini).
+// Replies are taken in batches: each batch appends its funds' rows and adds them to the money, so a long list
+// costs no more per fund than a short one. Without a chosen archive address nothing is asked and the progress
+// line says so. 复制表格 copies the table of the tab shown (every fund's stocks on the first). objectNames:
+// the window "窗口_持仓变化", the progress "标签_进度", the buttons "按钮_停止", "按钮_复制表格" and
+// "按钮_关闭", the tabs "页签_持仓变化", the tables "表格_基金变化", "表格_股票变化" and "表格_我的金额变化",
+// the line over the stocks "标签_股票变化说明", the summary "标签_金额变化".
+class HoldingsChangeWindow final : public QWidget, public ThemedWindow {
     Q_OBJECT
 
 public:
     HoldingsChangeWindow(const collect::AnalysisSession::RunResult& run, collect::ServiceAddresses addresses,
-                         collect::FetchLimits limits, LookThroughServices services,
-                         QWidget* parent = nullptr);
+                         collect::FetchLimits limits, WindowServices services, QWidget* parent = nullptr);
     // Stops the worker and waits for it.
     ~HoldingsChangeWindow() override;
     HoldingsChangeWindow(const HoldingsChangeWindow&) = delete;
     HoldingsChangeWindow& operator=(const HoldingsChangeWindow&) = delete;
 
     // Paints the window in a theme's colours, as the main window is painted.
-    void applyTheme(std::int32_t theme);
+    void applyTheme(std::int32_t theme) override;
     // Ends the fetching: the request under way is aborted and the worker joined. The window keeps what
     // came so far.
     void stop();
@@ -104,7 +104,7 @@ private:
     std::map<std::string, Fen> m_amounts;
     collect::ServiceAddresses m_addresses;
     collect::FetchLimits m_limits;
-    LookThroughServices m_services;
+    WindowServices m_services;
     std::vector<FundChange> m_changes;  // in the order the replies came, which is the funds' order
     MoneyChangeTally m_tally;
     MoneyChange m_money;

@@ -13,8 +13,10 @@
 #include "shell/widgets/windowing.h"
 #include "text/charset.h"
 #include "text/error_text.h"
+#include "view/held_amounts.h"
 #include "view/widgets/lookthrough_chart.h"
 #include "view/widgets/table_sizing.h"
+#include "view/widgets/table_window_kit.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -30,7 +32,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -63,60 +64,13 @@ constexpr std::array<int, 5> kStockColumnWidths{90, 170, 150, 95, 95};
 constexpr std::array<int, 4> kIndustryColumnWidths{255, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
 
-QStringList titles(const std::vector<std::string>& gbkTitles)
+// The look-through's tables keep their columns' widths; the window says which column takes the room.
+QTableWidget* fixedColumnsTable(const char* objectName, const std::vector<std::string>& gbkTitles,
+                                QWidget* parent)
 {
-    QStringList list;
-    for (const std::string& title : gbkTitles)
-        list << app::toQString(title);
-    return list;
-}
-
-QTableWidgetItem* readOnlyItem(const std::string& gbk, Qt::Alignment alignment)
-{
-    auto* item = new QTableWidgetItem(app::toQString(gbk));  // owned by the table it is set into
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(alignment | Qt::AlignVCenter);
-    return item;
-}
-
-QLabel* textLabel(const char* objectName, QWidget* parent)
-{
-    QLabel* label = app::newPlainLabel(parent);  // fund names come from web pages
-    label->setObjectName(QString::fromUtf8(objectName));
-    label->setWordWrap(true);
-    return label;
-}
-
-QTableWidget* table(const char* objectName, const std::vector<std::string>& gbkTitles, QWidget* parent)
-{
-    auto* widget = new QTableWidget(0, static_cast<int>(gbkTitles.size()), parent);
-    widget->setObjectName(QString::fromUtf8(objectName));
-    widget->setHorizontalHeaderLabels(titles(gbkTitles));
-    widget->verticalHeader()->setVisible(false);
-    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    widget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    widget->setSelectionMode(QAbstractItemView::SingleSelection);
-    widget->setWordWrap(false);
-    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    widget->horizontalHeader()->setHighlightSections(false);
-    // Read-only tables: Tab goes on to the next control instead of walking the cells.
-    widget->setTabKeyNavigation(false);
-    return widget;
-}
-
-// Puts rows of GBK cells into a table, the columns from firstNumber on (money, shares, counts) aligned
-// right.
-void fillTable(QTableWidget* table, const std::vector<std::vector<std::string>>& rows,
-               std::size_t firstNumber)
-{
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        for (std::size_t column = 0; column < rows[index].size(); ++column) {
-            const Qt::Alignment alignment = column >= firstNumber ? Qt::AlignRight : Qt::AlignLeft;
-            table->setItem(static_cast<int>(index), static_cast<int>(column),
-                           readOnlyItem(rows[index][column], alignment));
-        }
-    }
+    QTableWidget* table = newReadOnlyTable(objectName, gbkTitles, parent);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    return table;
 }
 
 void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
@@ -135,13 +89,11 @@ void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
 
 }  // namespace
 
-LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, LookThroughServices services,
+LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, WindowServices services,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_services(std::move(services))
 {
-    setObjectName(QString::fromUtf8("窗口_持仓穿透"));
-    setWindowTitle(QString::fromUtf8("我的持仓穿透"));
-    setFont(app::layoutFont(kTextPixels));
+    startTableWindow(*this, "窗口_持仓穿透", "我的持仓穿透", app::layoutFont(kTextPixels));
 
     std::vector<std::string> codes;
     for (const LookThroughFund& fund : lookThroughFunds(run.funds)) {
@@ -149,29 +101,22 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
         codes.push_back(fund.code);
     }
     // A saved value that is no amount counts as 0 and stays in the file until the user changes it.
-    const std::map<std::string, std::string> saved = m_services.settingsPath
-                                                         ? app::readHoldingAmountTexts(settingsPath(), codes)
-                                                         : std::map<std::string, std::string>{};
+    const HeldAmounts held = readHeldAmounts(m_services.settingsFile(), codes);
     for (FundLine& line : m_lines) {
-        const auto found = saved.find(line.fund.code);
-        if (found == saved.end())
-            continue;
-        const AmountInput amount = parseAmount(found->second);
-        if (amount.ok()) {
-            line.amount = amount.fen;
-            line.saved = amount.fen;
-        } else {
-            line.ignoredSetting = true;
+        if (const auto found = held.amounts.find(line.fund.code); found != held.amounts.end()) {
+            line.amount = found->second;
+            line.saved = found->second;
         }
+        line.ignoredSetting = held.notAmounts.count(line.fund.code) != 0;
     }
 
-    auto* explanation = textLabel("标签_穿透说明", this);
+    auto* explanation = newTextLabel("标签_穿透说明", this);
     explanation->setText(
         QString::fromUtf8("按各基金公布的前十大持仓，算出您在基金里的钱有多少落在每只股票上。"));
 
-    m_fundsTable = table("表格_持有金额", fundColumnTitles(), this);
+    m_fundsTable = fixedColumnsTable("表格_持有金额", fundColumnTitles(), this);
     buildFundsTable();
-    m_hint = textLabel("标签_金额提示", this);
+    m_hint = newTextLabel("标签_金额提示", this);
     // Room for two lines whatever the hint says, so the window keeps its size while the user types.
     m_hint->setMinimumHeight(2 * QFontMetrics(app::layoutFont(kTextPixels, true)).lineSpacing());
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -179,15 +124,13 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QString::fromUtf8("页签_穿透"));
     m_tabs->setDocumentMode(true);  // no frame of its own around the tables' frames
-    m_resultTable = table("表格_持仓穿透", lookThroughColumnTitles(), m_tabs);
-    for (int column = 0; column < m_resultTable->columnCount(); ++column)
-        m_resultTable->setColumnWidth(column, kStockColumnWidths[static_cast<std::size_t>(column)]);
+    m_resultTable = fixedColumnsTable("表格_持仓穿透", lookThroughColumnTitles(), m_tabs);
+    setColumnWidths(m_resultTable, kStockColumnWidths);
     // The tables start with room for a few rows and grow with the window, the names taking the width.
     m_resultTable->setMinimumSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
     m_resultTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_industryTable = table("表格_行业穿透", industryColumnTitles(), m_tabs);
-    for (int column = 0; column < m_industryTable->columnCount(); ++column)
-        m_industryTable->setColumnWidth(column, kIndustryColumnWidths[static_cast<std::size_t>(column)]);
+    m_industryTable = fixedColumnsTable("表格_行业穿透", industryColumnTitles(), m_tabs);
+    setColumnWidths(m_industryTable, kIndustryColumnWidths);
     m_industryTable->setMinimumSize(m_resultTable->minimumSize());
     m_industryTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tabs->addTab(m_resultTable, QString::fromUtf8("按股票"));
@@ -207,28 +150,22 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
     m_fundsTable->setMinimumWidth(columnWidth);
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
-    m_total = textLabel("标签_持有合计", this);
-    m_coverage = textLabel("标签_前十大覆盖", this);
+    m_total = newTextLabel("标签_持有合计", this);
+    m_coverage = newTextLabel("标签_前十大覆盖", this);
     // Side by side on one line: both are short, and the window's height is precious.
     m_total->setWordWrap(false);
     m_coverage->setWordWrap(false);
-    m_concentration = textLabel("标签_集中度", this);
-    m_saveFailure = textLabel("标签_保存失败", this);
+    m_concentration = newTextLabel("标签_集中度", this);
+    m_saveFailure = newTextLabel("标签_保存失败", this);
     m_saveFailure->setFont(app::layoutFont(kTextPixels, true));
     m_saveFailure->hide();
 
-    m_copy = new QPushButton(QString::fromUtf8("复制表格"), this);
-    m_copy->setObjectName(QString::fromUtf8("按钮_复制表格"));
-    m_copy->setAutoDefault(false);
+    m_copy = newButton("按钮_复制表格", "复制表格", this);
     connect(m_copy, &QPushButton::clicked, this, [this] { copyTable(); });
     // Made before 关闭, so that Tab reaches the buttons in the order they stand.
-    m_saveImage = new QPushButton(QString::fromUtf8("保存图片"), this);
-    m_saveImage->setObjectName(QString::fromUtf8("按钮_保存图片"));
-    m_saveImage->setAutoDefault(false);
+    m_saveImage = newButton("按钮_保存图片", "保存图片", this);
     connect(m_saveImage, &QPushButton::clicked, this, [this] { (void)saveChartImage(); });
-    auto* closeButton = new QPushButton(QString::fromUtf8("关闭"), this);
-    closeButton->setObjectName(QString::fromUtf8("按钮_关闭"));
-    closeButton->setAutoDefault(false);
+    QPushButton* closeButton = newButton("按钮_关闭", "关闭", this);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_saveTimer = new QTimer(this);
@@ -278,7 +215,7 @@ LookThroughWindow::LookThroughWindow(collect::AnalysisSession::RunResult run, Lo
 
     recompute();
     showHint();
-    applyTheme(m_services.theme ? m_services.theme() : 1);
+    applyTheme(m_services.themeInForce());
     // The left column keeps its size; the chart takes what the window is given beyond it, and on a small
     // screen the window starts no larger than the screen leaves free.
     setMinimumSize(minimumSizeHint());
@@ -309,8 +246,7 @@ LookThroughWindow::~LookThroughWindow()
 void LookThroughWindow::buildFundsTable()
 {
     m_fundsTable->setRowCount(static_cast<int>(m_lines.size()));
-    for (int column = 0; column < m_fundsTable->columnCount(); ++column)
-        m_fundsTable->setColumnWidth(column, kFundColumnWidths[static_cast<std::size_t>(column)]);
+    setColumnWidths(m_fundsTable, kFundColumnWidths);
     static const std::string kNoDate = text::utf8ToGbk("不详");
     for (std::size_t index = 0; index < m_lines.size(); ++index) {
         FundLine& line = m_lines[index];
@@ -382,11 +318,11 @@ void LookThroughWindow::recompute()
     std::vector<std::vector<std::string>> stockRows;
     for (const LookThroughRow& row : m_lookThrough.rows)
         stockRows.push_back(lookThroughCells(row));
-    fillTable(m_resultTable, stockRows, 2);
+    fillReadOnlyTable(m_resultTable, stockRows, NumberColumns{2});
     std::vector<std::vector<std::string>> industryRows;
     for (const IndustryRow& row : m_lookThrough.industries)
         industryRows.push_back(industryCells(row));
-    fillTable(m_industryTable, industryRows, 1);
+    fillReadOnlyTable(m_industryTable, industryRows, NumberColumns{1});
     app::setControlText(m_total, totalText(m_lookThrough));
     app::setControlText(m_coverage, coverageText(m_lookThrough));
     m_coverage->setVisible(!m_lookThrough.tooLarge);
@@ -443,8 +379,9 @@ bool LookThroughWindow::saveChanges()
         changed.push_back(&line);
     }
     std::string failure = refused;
-    if (!changes.empty() && m_services.settingsPath) {
-        const platform::WriteOutcome outcome = app::saveHoldingAmounts(settingsPath(), changes);
+    const std::string path = changes.empty() ? std::string() : m_services.settingsFile();
+    if (!path.empty()) {
+        const platform::WriteOutcome outcome = app::saveHoldingAmounts(path, changes);
         if (outcome.ok) {
             for (FundLine* line : changed)
                 line->saved = line->amount;
@@ -505,11 +442,6 @@ void LookThroughWindow::copyTable()
     const bool byIndustry = m_tabs->currentWidget() == m_industryTable;
     m_services.clipboard->setText(
         app::toQString(byIndustry ? industryCopyText(m_lookThrough) : lookThroughCopyText(m_lookThrough)));
-}
-
-std::string LookThroughWindow::settingsPath() const
-{
-    return m_services.settingsPath ? m_services.settingsPath() : std::string();
 }
 
 }  // namespace corvelle::view

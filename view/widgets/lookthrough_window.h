@@ -2,20 +2,19 @@
 // sits in each stock through the funds' top-ten rows.
 #pragma once
 
-#include "shell/widgets/windowing.h"
 #include "view/analysis_session.h"
 #include "view/holdings_lookthrough.h"
+#include "view/widgets/menu_window_door.h"
+#include "view/widgets/window_services.h"
 
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QClipboard;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -28,22 +27,6 @@ class QTimer;
 namespace corvelle::view {
 
 class LookThroughChart;
-
-// What the window needs from the program, handed in rather than reached for.
-struct LookThroughServices {
-    // Where 配置.ini is at the moment of reading or writing; none: no amounts are read or saved.
-    std::function<std::string()> settingsPath;
-    // The colour theme in force; none: theme 1.
-    std::function<std::int32_t()> theme;
-    // Where 复制表格 puts the table; nullptr: nowhere.
-    QClipboard* clipboard = nullptr;
-    // Says that amounts could not be saved when the window closes with them, or that the chart could not
-    // be saved as a picture; none: nothing is said.
-    app::MessageBoxService showMessage;
-    // Asks where to save the chart, as the export asks for its file: the path (UTF-8) with ".png", or the
-    // empty text when cancelled. None: saving is cancelled.
-    std::function<std::string(QWidget* owner)> askImagePath{};
-};
 
 // A top-level, non-modal window titled "我的持仓穿透", painted in the theme in force. Above, one row per
 // fund of the run that yielded holdings (code, name, as-of date) with an amount field in yuan, filled from
@@ -61,11 +44,11 @@ struct LookThroughServices {
 // Beside all this, the chart of the same money (LookThroughChart, in a scroll area "滚动区_图表"). The room
 // an enlarged window gains goes to the tables and the chart; 保存图片 writes the chart as a PNG file, and
 // says so when that fails.
-class LookThroughWindow final : public QWidget {
+class LookThroughWindow final : public QWidget, public ThemedWindow {
     Q_OBJECT
 
 public:
-    LookThroughWindow(collect::AnalysisSession::RunResult run, LookThroughServices services,
+    LookThroughWindow(collect::AnalysisSession::RunResult run, WindowServices services,
                       QWidget* parent = nullptr);
     // Saves what is still unsaved; a failure can no longer be shown.
     ~LookThroughWindow() override;
@@ -73,7 +56,7 @@ public:
     LookThroughWindow& operator=(const LookThroughWindow&) = delete;
 
     // Paints the window in a theme's colours, as the main window is painted.
-    void applyTheme(std::int32_t theme);
+    void applyTheme(std::int32_t theme) override;
     // Writes the amounts changed since the last save; false when that failed (the window says why).
     bool saveChanges();
 
@@ -102,10 +85,9 @@ private:
     void recompute();
     void showHint();
     void copyTable();
-    [[nodiscard]] std::string settingsPath() const;
 
     collect::RecordList m_table;
-    LookThroughServices m_services;
+    WindowServices m_services;
     std::vector<FundLine> m_lines;
     LookThrough m_lookThrough;
 

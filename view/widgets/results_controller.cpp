@@ -3,9 +3,8 @@
 
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
-#include "view/widgets/holdings_change_window.h"
 #include "view/widgets/link_opener.h"
-#include "view/widgets/lookthrough_window.h"
+#include "view/widgets/menu_window_door.h"
 #include "view/widgets/results_menu.h"
 
 #include <QMenu>
@@ -53,21 +52,13 @@ ResultsController::ResultsController(app::MainWindow& window, collect::ServiceAd
 
 void ResultsController::applyTheme(std::int32_t theme)
 {
-    for (LookThroughWindow* open : m_window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
-        open->applyTheme(theme);
-    for (HoldingsChangeWindow* open :
-         m_window.findChildren<HoldingsChangeWindow*>(Qt::FindDirectChildrenOnly))
-        open->applyTheme(theme);
+    applyThemeToMenuWindows(m_window, theme);
 }
 
 void ResultsController::shutdown()
 {
     m_session.shutdown();
-    for (LookThroughWindow* open : m_window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    for (HoldingsChangeWindow* open :
-         m_window.findChildren<HoldingsChangeWindow*>(Qt::FindDirectChildrenOnly))
-        open->close();
+    closeMenuWindows(m_window);
 }
 
 }  // namespace corvelle::view

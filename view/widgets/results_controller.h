@@ -43,8 +43,8 @@ public:
     void applyTheme(std::int32_t theme);
 
     // Stops a run in progress (the transfer under way is aborted) and joins every worker; then closes
-    // the 我的持仓穿透 window, which saves its amounts as it closes. The 持有基金 dialog and the 基金重合度
-    // window hold nothing to save and go with the main window.
+    // the windows opened from the list's menu: 我的持仓穿透 saves its amounts and 持仓变化 stops and
+    // joins its worker as they close.
     void shutdown();
 
 private:

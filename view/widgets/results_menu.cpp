@@ -1,11 +1,9 @@
 // The results list's context menu and its entries' work.
 #include "view/widgets/results_menu.h"
 
-#include "collect/fund_overlap.h"
 #include "collect/holding_record.h"
 #include "collect/overlap_matrix.h"
 #include "shell/widgets/main_window.h"
-#include "shell/widgets/window_placement.h"
 #include "shell/widgets/windowing.h"
 #include "view/cell_texts.h"
 #include "view/menu_rows.h"
@@ -13,6 +11,8 @@
 #include "view/widgets/fund_overlap_window.h"
 #include "view/widgets/holdings_change_window.h"
 #include "view/widgets/link_opener.h"
+#include "view/widgets/lookthrough_window.h"
+#include "view/widgets/menu_window_door.h"
 #include "view/widgets/results_list_model.h"
 
 #include <QAction>
@@ -93,12 +93,10 @@ QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& 
     addEntry(menu, "菜单项_基金重合度", "基金重合度…", hasOverlap, context,
              [&window, &session] { showFundOverlap(window, session); });
     addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
-             [&window, &session, lookThrough = services.lookThrough] {
-                 showLookThrough(window, session, lookThrough);
-             });
+             [&window, &session, windows = services.windows] { showLookThrough(window, session, windows); });
     addEntry(menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
-             [&window, &session, lookThrough = std::move(services.lookThrough)] {
-                 showHoldingsChange(window, session, lookThrough);
+             [&window, &session, windows = std::move(services.windows)] {
+                 showHoldingsChange(window, session, windows);
              });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
@@ -116,10 +114,11 @@ void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSes
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    auto* dialog = new FundHoldersDialog(selectedCells(list), industryLine(details->record),
-                                         fundHolders(details->record, details->funds), &window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    openMenuWindow(window,
+                   new FundHoldersDialog(selectedCells(list),
+                                         industryLine(details->record),
+                                         fundHolders(details->record, details->funds), &window),
+                   Opening::Dialog);
 }
 
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session)
@@ -127,50 +126,27 @@ void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& se
     collect::OverlapMatrix overlap(session.lastRunFunds());
     if (overlap.size() == 0)
         return;
-    // One such window at a time, showing the latest run.
-    for (FundOverlapWindow* open : window.findChildren<FundOverlapWindow*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    auto* overlapWindow = new FundOverlapWindow(std::move(overlap), &window);
-    overlapWindow->setAttribute(Qt::WA_DeleteOnClose);
-    app::placeOverParent(overlapWindow);
-    overlapWindow->show();
-    overlapWindow->raise();
-    overlapWindow->activateWindow();
+    openMenuWindow(window, new FundOverlapWindow(std::move(overlap), &window), Opening::OneOfItsKind);
 }
 
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
-                     const LookThroughServices& services)
+                     const WindowServices& services)
 {
     collect::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    // One such window at a time, over the latest run; the one it replaces saves what it holds first.
-    for (LookThroughWindow* open : window.findChildren<LookThroughWindow*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    auto* lookThroughWindow = new LookThroughWindow(std::move(run), services, &window);
-    lookThroughWindow->setAttribute(Qt::WA_DeleteOnClose);
-    app::placeOverParent(lookThroughWindow);
-    lookThroughWindow->show();
-    lookThroughWindow->raise();
-    lookThroughWindow->activateWindow();
+    openMenuWindow(window, new LookThroughWindow(std::move(run), services, &window), Opening::OneOfItsKind);
 }
 
 void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession& session,
-                        const LookThroughServices& services)
+                        const WindowServices& services)
 {
     const collect::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    // One such window at a time; the one it replaces stops its requests as it closes.
-    for (HoldingsChangeWindow* open : window.findChildren<HoldingsChangeWindow*>(Qt::FindDirectChildrenOnly))
-        open->close();
-    auto* changeWindow =
-        new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
-    changeWindow->setAttribute(Qt::WA_DeleteOnClose);
-    app::placeOverParent(changeWindow);
-    changeWindow->show();
-    changeWindow->raise();
-    changeWindow->activateWindow();
+    openMenuWindow(window,
+                   new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window),
+                   Opening::OneOfItsKind);
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)

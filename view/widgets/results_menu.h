@@ -3,7 +3,6 @@
 #pragma once
 
 #include "view/analysis_session.h"
-#include "view/widgets/lookthrough_window.h"
 #include "view/widgets/results_services.h"
 
 #include <optional>
@@ -24,7 +23,7 @@ namespace corvelle::view {
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
 // "菜单项_持仓穿透", "菜单项_持仓变化", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services'
-// browser, 复制 copies to services' clipboard, and the 我的持仓穿透 window gets services' look-through part.
+// browser, 复制 copies to services' clipboard, and the windows get services' window part.
 [[nodiscard]] QMenu* makeResultsMenu(app::MainWindow& window, const collect::AnalysisSession& session,
                                      QObject& context, ResultsServices services = {});
 
@@ -34,21 +33,20 @@ namespace corvelle::view {
 selectedRowDetails(const QAbstractItemView* list, const collect::AnalysisSession& session);
 
 // The entries' work, each on the state at the moment of the call and doing nothing when it has nothing
-// to show. The 持有基金 dialog is modal and the 基金重合度 window is not; both belong to the window and
-// go when closed (a new overlap window replaces an open one).
+// to show. Each opens through the door of menu_window_door, which the program asks to theme and close
+// them. The 持有基金 dialog is modal and the 基金重合度 window is not; both belong to the window and go
+// when closed (a new overlap window replaces an open one).
 void showSelectedFundHolders(app::MainWindow& window, const collect::AnalysisSession& session);
 void showFundOverlap(app::MainWindow& window, const collect::AnalysisSession& session);
 // The 我的持仓穿透 window over the last run, non-modal like the overlap window and likewise replacing an
-// open one. ResultsController repaints it when the theme changes and closes it (saving) when the
-// program ends.
+// open one. It is repainted when the theme changes and closed (saving) when the program ends.
 void showLookThrough(app::MainWindow& window, const collect::AnalysisSession& session,
-                     const LookThroughServices& services);
+                     const WindowServices& services);
 // The 持仓变化 window over the last run's funds, non-modal and replacing an open one like the others; it
-// reads the amounts as services' look-through part says and asks the session's archive service.
-// ResultsController repaints it when the theme changes and closes it (stopping its requests) when the
-// program ends.
+// reads the amounts as services say and asks the session's archive service. It is repainted when the
+// theme changes and closed (stopping its requests) when the program ends.
 void showHoldingsChange(app::MainWindow& window, const collect::AnalysisSession& session,
-                        const LookThroughServices& services);
+                        const WindowServices& services);
 // The selected row's five cell texts, TAB between them, as clipboard's text; nothing without a clipboard.
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/widgets/windowing.h"
-#include "view/widgets/lookthrough_window.h"
+#include "view/widgets/window_services.h"
 
 #include <random>
 
@@ -15,8 +15,8 @@ struct ResultsServices {
     app::WebAddressOpener openWebAddress;
     // Where 复制 puts the selected row; nullptr: nowhere.
     QClipboard* clipboard = nullptr;
-    // What the 我的持仓穿透 window is handed.
-    LookThroughServices lookThrough;
+    // What every window the menu opens is handed.
+    WindowServices windows;
     // Starts the generator the sorts draw their pivots from, so equal keys end in an order of this start.
     unsigned int sortSeed = std::mt19937::default_seed;
 };
