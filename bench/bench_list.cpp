@@ -3,10 +3,10 @@
 // paint of the list that shows the new rows.
 //
 // Usage: bench_list [records, default 100000] [rounds, default 3]
+#include "results/analysis_session.h"
+#include "results/widgets/qt_results_display.h"
+#include "results/widgets/qt_ui_dispatcher.h"
 #include "shell/widgets/main_window.h"
-#include "view/analysis_session.h"
-#include "view/widgets/qt_results_display.h"
-#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -163,14 +163,14 @@ int main(int argc, char** argv)
     while (!server.is_running())
         std::this_thread::yield();
 
-    corvelle::app::MainWindow window;
+    corvelle::shell::MainWindow window;
     window.show();
     app.processEvents();  // the window's first paint (fonts, styles) is not measured
     QAbstractItemView* list = window.resultsList();
-    corvelle::view::QtUiDispatcher dispatcher(&window);
-    corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
+    corvelle::results::QtUiDispatcher dispatcher(&window);
+    corvelle::results::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    corvelle::collect::AnalysisSession session(dispatcher, display, {base + "/", base});
+    corvelle::results::AnalysisSession session(dispatcher, display, {base + "/", base});
 
     std::string codes;
     for (int fund = 0; fund < records / kRowsPerFund; ++fund)
@@ -193,14 +193,15 @@ int main(int argc, char** argv)
         const Figures refill = measure(app, list, paint, records,
                                        [&] { refiller = std::thread([&] { session.refillResultsList(); }); });
         refiller.join();
-        const Figures sort = measure(app, list, paint, records,
-                                     [&] { (void)session.sortAndShow(corvelle::view::SortColumn::Price); });
+        const Figures sort = measure(app, list, paint, records, [&] {
+            (void)session.sortAndShow(corvelle::results::SortColumn::Price);
+        });
         session.waitForWorkers();
         std::printf("| %d | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", round,
                     refill.block, refill.firstPaint, refill.allRows, sort.block, sort.firstPaint,
                     sort.allRows);
         // The next press must reorder the table again.
-        (void)session.sortAndShow(corvelle::view::SortColumn::Ratio);
+        (void)session.sortAndShow(corvelle::results::SortColumn::Ratio);
         session.waitForWorkers();
         QElapsedTimer settle;
         settle.start();

@@ -1,9 +1,9 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
+#include "results/analysis_session.h"
+#include "results/widgets/qt_results_display.h"
+#include "results/widgets/qt_ui_dispatcher.h"
 #include "shell/widgets/main_window.h"
-#include "view/analysis_session.h"
-#include "view/widgets/qt_results_display.h"
-#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -56,12 +56,12 @@ int main(int argc, char** argv)
     while (!server.is_running())
         std::this_thread::yield();
 
-    corvelle::app::MainWindow window;
+    corvelle::shell::MainWindow window;
     window.show();
-    corvelle::view::QtUiDispatcher dispatcher(&window);
-    corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
+    corvelle::results::QtUiDispatcher dispatcher(&window);
+    corvelle::results::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    corvelle::collect::AnalysisSession session(dispatcher, display, {base + "/", base});
+    corvelle::results::AnalysisSession session(dispatcher, display, {base + "/", base});
 
     std::string codes;
     for (int fund = 0; fund < kFunds; ++fund)

@@ -18,7 +18,7 @@
 #include <iterator>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -230,4 +230,4 @@ platform::WriteOutcome saveHoldingAmounts(const std::string& path,
     return platform::replaceFileContent(platform::pathFromUtf8(path), updated);
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // The program's settings over the file's text.
 
@@ -85,4 +85,4 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 [[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
                                                         const std::vector<HoldingAmountSetting>& values);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

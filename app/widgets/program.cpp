@@ -89,19 +89,19 @@ Program::Program(ProgramServices services)
                                                    m_services.showMessage};
     // The menu's windows are handed where the settings live, the theme in force, the clipboard, the
     // message box and the export's way of asking for a file, for its chart.
-    view::ResultsServices results{
+    windows::ResultsServices results{
         m_services.openWebAddress, m_services.clipboard,
-        view::WindowServices{
+        windows::WindowServices{
             [] { return settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,
             [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
         m_services.sortSeed};
-    m_results =
-        std::make_unique<view::ResultsController>(m_window, addresses, std::move(limits), std::move(results));
+    m_results = std::make_unique<windows::ResultsController>(m_window, addresses, std::move(limits),
+                                                             std::move(results));
     connectThemeLabel(m_window, m_theme, [this](std::int32_t theme) { m_results->applyTheme(theme); });
 
     QObject::connect(m_window.exportLabel(), &ClickLabel::pressed, &m_window, [this, exportServices] {
-        collect::AnalysisSession& session = m_results->session();
+        results::AnalysisSession& session = m_results->session();
         exporting::exportResults(
             &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
     });

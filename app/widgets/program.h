@@ -8,7 +8,7 @@
 #include "export/widgets/export_command.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
-#include "view/widgets/results_controller.h"
+#include "windows/widgets/results_controller.h"
 
 #include <functional>
 #include <memory>
@@ -60,7 +60,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     [[nodiscard]] MainWindow& window() { return m_window; }
-    [[nodiscard]] view::ResultsController& results() { return *m_results; }
+    [[nodiscard]] windows::ResultsController& results() { return *m_results; }
     [[nodiscard]] const ThemeState& theme() const { return m_theme; }
 
     // What closing the window does, in this order: stops a run in progress (aborting its transfer) and
@@ -76,7 +76,7 @@ private:
     ThemeState m_theme;
     AboutTune m_tune;
     MainWindow m_window;
-    std::unique_ptr<view::ResultsController> m_results;  // before the window goes, its workers stop
+    std::unique_ptr<windows::ResultsController> m_results;  // before the window goes, its workers stop
     bool m_shutDown = false;
 };
 

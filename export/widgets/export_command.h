@@ -47,7 +47,7 @@ struct ExportServices {
     // Asks for the file name; the program hands in runQtSaveDialog. None: the export is cancelled.
     SaveDialogFunction saveDialog;
     // Says why nothing was written; the write's own error goes in the detail. None: nothing is said.
-    app::MessageBoxService showMessage;
+    shell::MessageBoxService showMessage;
     // The folder the program's executable lies in (UTF-8), from which the folder the dialogs propose is
     // decided. None: the running executable's folder.
     std::function<std::string()> executableDirectory{};

@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -132,4 +132,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

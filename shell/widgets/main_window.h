@@ -9,7 +9,7 @@ class QCloseEvent;
 class QPlainTextEdit;
 class QTreeView;
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // The window and its controls, each under its layout name as objectName. The window itself knows no
 // handler: the program connects the labels' signals and aboutToClose to the work they start.
@@ -70,4 +70,4 @@ private:
 // that Linux has, so Chinese never shows as empty boxes.
 [[nodiscard]] QFont layoutFont(int pixelSize, bool bold = false);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -227,4 +227,4 @@ void openWebAddress(const std::string& address)
         QDesktopServices::openUrl(QUrl(toQString(address)));
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -17,7 +17,7 @@ class QAbstractItemView;
 class QVariant;
 class QWidget;
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // GBK bytes to a QString and back; characters GBK cannot hold become "?".
 [[nodiscard]] QString toQString(const std::string& gbk);
@@ -84,4 +84,4 @@ void openWebAddress(const std::string& address);
 using MessageBoxService = std::function<void(const std::string& gbkText, const std::string& gbkDetail)>;
 using WebAddressOpener = std::function<void(const std::string& address)>;
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -5,10 +5,10 @@
 #include "collect/address_policy.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "results/analysis_session.h"
+#include "results/cell_texts.h"
+#include "tests/results/analysis_fixtures.h"
 #include "tests/support/listening_socket.h"
-#include "tests/view/analysis_fixtures.h"
-#include "view/analysis_session.h"
-#include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 

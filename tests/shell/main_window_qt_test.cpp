@@ -18,7 +18,7 @@
 
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 struct ControlLayout {
@@ -237,4 +237,4 @@ TEST(MainWindowClose, AboutToCloseIsEmittedOnceWithReceiversInConnectionOrder)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -537,4 +537,4 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 using testing::gbk;
@@ -330,6 +330,6 @@ TEST(OpenWebAddress, HandsOnlyWebAddressesToTheDesktop)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell
 
 #include "windowing_qt_test.moc"
