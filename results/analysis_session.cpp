@@ -18,7 +18,8 @@
 namespace corvelle::results {
 
 AnalysisSession::AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display,
-                                 ServiceAddresses addresses, FetchLimits limits, unsigned int sortSeed)
+                                 collect::ServiceAddresses addresses, collect::FetchLimits limits,
+                                 unsigned int sortSeed)
     : m_dispatcher(dispatcher), m_channel(std::make_shared<DisplayChannel>(display)),
       m_addresses(std::move(addresses)), m_limits(std::move(limits)), m_sortRandom(sortSeed)
 {
@@ -63,7 +64,7 @@ bool AnalysisSession::sortAndShow(results::SortColumn column)
             // Only the keys are read here; the worker orders them without the lock, so neither this
             // thread nor a reader of the table waits for the sort.
             keys.reserve(m_table.size());
-            for (const HoldingRecord& record : m_table)
+            for (const collect::HoldingRecord& record : m_table)
                 keys.push_back(results::sortKeyOf(record, column));
             request = ++m_sortRequest;
             version = m_tableVersion;
@@ -138,7 +139,7 @@ std::optional<AnalysisSession::RowDetails> AnalysisSession::detailsAtRow(int row
     return RowDetails{m_table[static_cast<std::size_t>(row)], m_lastRunFunds};
 }
 
-std::vector<FundInfo> AnalysisSession::lastRunFunds() const
+std::vector<collect::FundInfo> AnalysisSession::lastRunFunds() const
 {
     const std::lock_guard lock(m_tableMutex);
     return m_lastRunFunds;
@@ -156,7 +157,7 @@ std::size_t AnalysisSession::tableSize() const
     return m_table.size();
 }
 
-RecordList AnalysisSession::tableSnapshot() const
+collect::RecordList AnalysisSession::tableSnapshot() const
 {
     const std::lock_guard lock(m_tableMutex);
     return m_table;
@@ -201,19 +202,20 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     // While the run waits for a service that refused, the progress label says so; then the fund's caption
     // comes back.
     std::string caption;
-    PacingEvents events;
-    events.waitStarts = [this](Service service, std::chrono::seconds wait) {
-        postProgress(serviceWaitText(service, wait));
+    collect::PacingEvents events;
+    events.waitStarts = [this](collect::Service service, std::chrono::seconds wait) {
+        postProgress(collect::serviceWaitText(service, wait));
     };
-    events.waitEnds = [this, &caption](Service) { postProgress(caption); };
+    events.waitEnds = [this, &caption](collect::Service) { postProgress(caption); };
     // Every request of the run shares the names already looked up and the TLS sessions already made, and
     // the pacing of its service.
-    RunFetcher fetcher(m_addresses, m_limits, m_abort, std::move(events));
-    FundScraper scraper(m_addresses,
-                        [&fetcher](Service service, ExpectedReply expected, const std::string& url) {
-                            return fetcher.fetchFrom(service, expected, url);
-                        });
-    const bool complete = collectHoldings(
+    collect::RunFetcher fetcher(m_addresses, m_limits, m_abort, std::move(events));
+    collect::FundScraper scraper(
+        m_addresses,
+        [&fetcher](collect::Service service, collect::ExpectedReply expected, const std::string& url) {
+            return fetcher.fetchFrom(service, expected, url);
+        });
+    const bool complete = collect::collectHoldings(
         codeBoxText, scraper,
         [this, &caption](const std::string& text) {
             caption = text;
@@ -229,8 +231,8 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
     // The merge, the sort and the cell texts are made on this run's own copy, without the lock: readers of
     // the table and closing the window never wait for them, and each of them gives up when the window
     // closes. The scraper goes with this function, so what it learnt of each fund is kept now.
-    RecordList table;
-    std::vector<FundInfo> funds = scraper.funds();
+    collect::RecordList table;
+    std::vector<collect::FundInfo> funds = scraper.funds();
     ResultsSnapshot snapshot;
     const bool done =
         scraper.mergeInto(table, &m_abort) &&
@@ -242,13 +244,13 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         return;
     }
     // A service that refused is named, with what that did to the figures; otherwise the label empties.
-    std::vector<std::string> pushback =
-        pushbackLines(Service::FundSite, fetcher.tally(Service::FundSite), fetcher.serviceBudget());
-    for (std::string& line :
-         pushbackLines(Service::Quotes, fetcher.tally(Service::Quotes), fetcher.serviceBudget()))
+    std::vector<std::string> pushback = collect::pushbackLines(
+        collect::Service::FundSite, fetcher.tally(collect::Service::FundSite), fetcher.serviceBudget());
+    for (std::string& line : pushbackLines(collect::Service::Quotes, fetcher.tally(collect::Service::Quotes),
+                                           fetcher.serviceBudget()))
         pushback.push_back(std::move(line));
-    postProgress(pushbackStatusLine(pushback));
-    postProgressToolTip(runSummary(funds, pushback));
+    postProgress(collect::pushbackStatusLine(pushback));
+    postProgressToolTip(collect::runSummary(funds, pushback));
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(m_tableMutex);
@@ -272,7 +274,7 @@ std::uint64_t AnalysisSession::nextGenerationLocked()
     return generation;
 }
 
-bool AnalysisSession::rowsOf(const RecordList& table, std::vector<ShownRow>& rows,
+bool AnalysisSession::rowsOf(const collect::RecordList& table, std::vector<ShownRow>& rows,
                              const std::atomic<bool>* stop)
 {
     rows.clear();

@@ -30,8 +30,8 @@ public:
     // limits.reachableServices unset: each run finds them from the addresses (see endpointsOfServices).
     // sortSeed starts the generator the sorts draw their pivots from; records with equal keys end in
     // an order that follows from it.
-    AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, ServiceAddresses addresses,
-                    FetchLimits limits = {}, unsigned int sortSeed = std::mt19937::default_seed);
+    AnalysisSession(UiDispatcher& dispatcher, ResultsDisplay& display, collect::ServiceAddresses addresses,
+                    collect::FetchLimits limits = {}, unsigned int sortSeed = std::mt19937::default_seed);
     // Stops a run in progress (the transfer under way is aborted) and joins every worker.
     ~AnalysisSession();
     AnalysisSession(const AnalysisSession&) = delete;
@@ -59,8 +59,8 @@ public:
     // facts of the funds of the run that made the table: read under one lock, so both always come from
     // the same run. Nothing when the row has no record.
     struct RowDetails {
-        HoldingRecord record;
-        std::vector<FundInfo> funds;
+        collect::HoldingRecord record;
+        std::vector<collect::FundInfo> funds;
     };
     [[nodiscard]] std::optional<RowDetails> detailsAtRow(int row) const;
     // The same for a row of a snapshot the list shows: nothing when the table has been replaced or
@@ -70,22 +70,22 @@ public:
     // What the last completed run learnt of each fund it analysed, in analysis order: code, name, as-of
     // date, outcome and the fund's own rows. Empty before the first run; replaced as a whole by each run
     // that completes (a run stopped by shutdown leaves it, like the table, as it was).
-    [[nodiscard]] std::vector<FundInfo> lastRunFunds() const;
+    [[nodiscard]] std::vector<collect::FundInfo> lastRunFunds() const;
 
     // The table together with the facts of the funds of the run that made it, read under one lock so a
     // run that completes meanwhile cannot pair one run's table with another's funds.
     struct RunResult {
-        RecordList table;
-        std::vector<FundInfo> funds;
+        collect::RecordList table;
+        std::vector<collect::FundInfo> funds;
     };
     [[nodiscard]] RunResult lastRunResult() const;
 
     [[nodiscard]] std::size_t tableSize() const;
-    [[nodiscard]] RecordList tableSnapshot() const;
+    [[nodiscard]] collect::RecordList tableSnapshot() const;
     [[nodiscard]] bool isRunning() const { return m_running.load(); }
-    [[nodiscard]] const ServiceAddresses& addresses() const { return m_addresses; }
+    [[nodiscard]] const collect::ServiceAddresses& addresses() const { return m_addresses; }
     // The limits every run's requests start from, as made.
-    [[nodiscard]] const FetchLimits& limits() const { return m_limits; }
+    [[nodiscard]] const collect::FetchLimits& limits() const { return m_limits; }
 
     // Tells a run to stop and joins all workers. Safe to call more than once. Tasks already posted to
     // the display are dropped; nothing starts afterwards.
@@ -109,7 +109,8 @@ private:
     [[nodiscard]] std::uint64_t nextGenerationLocked();
     // The rows of table (the caller holds m_tableMutex when it is m_table); false when stop was found true
     // on the way.
-    static bool rowsOf(const RecordList& table, std::vector<ShownRow>& rows, const std::atomic<bool>* stop);
+    static bool rowsOf(const collect::RecordList& table, std::vector<ShownRow>& rows,
+                       const std::atomic<bool>* stop);
     // A press's sort of a long table: orders keys (read from the table at version) without the lock,
     // then applies the order and refills, unless a newer press or a change of the table came between.
     void sortInBackground(const std::vector<double>& keys, std::uint64_t request, std::uint64_t version);
@@ -125,17 +126,17 @@ private:
 
     UiDispatcher& m_dispatcher;
     std::shared_ptr<DisplayChannel> m_channel;
-    ServiceAddresses m_addresses;
-    FetchLimits m_limits;
+    collect::ServiceAddresses m_addresses;
+    collect::FetchLimits m_limits;
 
     mutable std::mutex m_tableMutex;
-    RecordList m_table;                    // guarded by m_tableMutex
-    std::vector<FundInfo> m_lastRunFunds;  // guarded by m_tableMutex; the run that made m_table
-    std::uint64_t m_refillGeneration = 0;  // guarded by m_tableMutex; taken with each snapshot
-    std::uint64_t m_tableVersion = 0;      // guarded by m_tableMutex; counts replacements and reorders
-    std::uint64_t m_sortRequest = 0;       // guarded by m_tableMutex; the latest press sorted on a worker
-    std::atomic<bool> m_running{false};    // changed only under m_tableMutex
-    RandomSource m_sortRandom;             // drawn from by the sorts, which run under m_tableMutex
+    collect::RecordList m_table;                    // guarded by m_tableMutex
+    std::vector<collect::FundInfo> m_lastRunFunds;  // guarded by m_tableMutex; the run that made m_table
+    std::uint64_t m_refillGeneration = 0;           // guarded by m_tableMutex; taken with each snapshot
+    std::uint64_t m_tableVersion = 0;    // guarded by m_tableMutex; counts replacements and reorders
+    std::uint64_t m_sortRequest = 0;     // guarded by m_tableMutex; the latest press sorted on a worker
+    std::atomic<bool> m_running{false};  // changed only under m_tableMutex
+    RandomSource m_sortRandom;           // drawn from by the sorts, which run under m_tableMutex
 
     // Lock order: m_tableMutex, then m_workersMutex; never the other way.
 

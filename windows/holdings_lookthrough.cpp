@@ -97,7 +97,7 @@ std::int64_t ratioMicroPercent(float ratio)
         return kMaxRatioMicro;
     // The decimal the list shows (9.87f is 9.869999885559082 but shows as 9.87), read back exactly
     // enough: six significant digits of a value below 100 stand well inside a double's precision.
-    const double shown = text::readLeadingNumber(floatToText(ratio));
+    const double shown = text::readLeadingNumber(results::floatToText(ratio));
     return std::clamp<std::int64_t>(std::llround(shown * static_cast<double>(kMicroPerPercent)), 0,
                                     kMaxRatioMicro);
 }

@@ -16,7 +16,7 @@ std::vector<FundHolder> fundHolders(const collect::HoldingRecord& record,
     std::vector<FundHolder> holders;
     holders.reserve(record.sources.size());
     for (const collect::FundShare& share : record.sources) {
-        FundHolder holder{share.fundCode, {}, floatToText(share.ratio) + '%', {}};
+        FundHolder holder{share.fundCode, {}, results::floatToText(share.ratio) + '%', {}};
         const auto fund = std::find_if(funds.begin(), funds.end(), [&share](const collect::FundInfo& info) {
             return info.code == share.fundCode;
         });

@@ -8,11 +8,9 @@
 
 class QAbstractItemView;
 
-namespace corvelle::collect {
-class AnalysisSession;
-}
-
 namespace corvelle::results {
+
+class AnalysisSession;
 
 // The address a stock link opens: root- and protocol-relative links resolved against the fund site's
 // address; nothing for anything that is not then an http(s) address (file:, javascript:, bare paths,

@@ -80,7 +80,7 @@ int countNear(const QImage& image, const QRect& area, Rgb expected)
     return count;
 }
 
-void fillTexts(MainWindow& window)
+void fillTexts(shell::MainWindow& window)
 {
     // The code box's caret inverts what lies under it (white on black) and blinks; keep it out.
     window.codeBox()->clearFocus();
@@ -90,7 +90,7 @@ void fillTexts(MainWindow& window)
 }
 
 // Checks every themed place of the grabbed window: backgrounds at points, texts by their pixels.
-void expectColours(MainWindow& window, const ExpectedColours& expected, const std::string& name)
+void expectColours(shell::MainWindow& window, const ExpectedColours& expected, const std::string& name)
 {
     QImage image = window.grab().toImage();
     ASSERT_EQ(image.size(), QSize(760, 628)) << name;
@@ -143,7 +143,7 @@ struct StartedWindow {
 
     TempDir folder;
     WorkingDirectory inFolder{folder.path()};
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     bool exposed = false;
 };
@@ -210,7 +210,7 @@ TEST(ThemeCycle, StarPressesFromEachSavedValue)
     for (const Case& c : cases) {
         StartedWindow started(c.saved);
         ASSERT_TRUE(started.exposed);
-        MainWindow& window = started.window;
+        shell::MainWindow& window = started.window;
         ThemeState& theme = started.theme;
         for (int expected : c.themesAfterPresses) {
             QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
@@ -219,7 +219,7 @@ TEST(ThemeCycle, StarPressesFromEachSavedValue)
             EXPECT_EQ(shown, buttonBackgrounds[std::max(0, expected)]) << c.name << " " << describe(shown);
         }
         saveThemeSetting(theme);
-        EXPECT_EQ(readSavedTheme(settingsFilePath()), c.themesAfterPresses.back()) << c.name;
+        EXPECT_EQ(shell::readSavedTheme(shell::settingsFilePath()), c.themesAfterPresses.back()) << c.name;
     }
 }
 
@@ -227,7 +227,7 @@ TEST(ThemeSettings, FirstStartCreatesTheFileWithTheThemeReached)
 {
     TempDir folder;
     WorkingDirectory inFolder(folder.path());
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     prepareWindow(window, theme);
     connectThemeLabel(window, theme);
@@ -244,7 +244,7 @@ TEST(ThemeSettings, ReadAndWrittenInTheWorkingDirectoryOfTheMoment)
     TempDir startFolder;
     TempDir laterFolder;
     writeFileBytes(startFolder.file("配置.ini"), text::utf8ToGbk("[设置]\n颜色=3\n"));
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     {
         WorkingDirectory inStart(startFolder.path());

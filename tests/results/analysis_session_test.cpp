@@ -137,7 +137,7 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
 {
     ASSERT_TRUE(session->startAnalysis("481010\r\n002264\r\nabcdef"));
     settle();
-    const RecordList afterRun = session->tableSnapshot();
+    const collect::RecordList afterRun = session->tableSnapshot();
 
     struct Press {
         results::SortColumn key;
@@ -157,9 +157,9 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
             EXPECT_GE(press.value(display.rows[i - 1]), press.value(display.rows[i])) << display.rows[i][1];
     }
     // Whole records moved: the table holds the run's records, each with its own fields.
-    RecordList now = session->tableSnapshot();
+    collect::RecordList now = session->tableSnapshot();
     RecordList before = afterRun;
-    const auto byName = [](const HoldingRecord& a, const HoldingRecord& b) { return a.name < b.name; };
+    const auto byName = [](const collect::HoldingRecord& a, const HoldingRecord& b) { return a.name < b.name; };
     std::sort(now.begin(), now.end(), byName);
     std::sort(before.begin(), before.end(), byName);
     EXPECT_EQ(now, before);
@@ -189,7 +189,7 @@ TEST_F(AnalysisSessionTest, EachShownRowCarriesItsRecordsLinkAndTheTableVersionF
 {
     ASSERT_TRUE(session->startAnalysis("481010"));
     settle();
-    const RecordList table = session->tableSnapshot();
+    const collect::RecordList table = session->tableSnapshot();
     ASSERT_EQ(table.size(), 3U);
     ASSERT_EQ(display.links.size(), 3U);
     // 481010 holds three stocks once each: their order by count is open, so read it from the table.
@@ -230,7 +230,7 @@ protected:
         });
         server.start();
         session = std::make_unique<AnalysisSession>(
-            ui, display, ServiceAddresses{server.baseUrl() + "/", server.baseUrl()}, testLimits());
+            ui, display, collect::ServiceAddresses{server.baseUrl() + "/", server.baseUrl()}, testLimits());
     }
 
     testing::TestServer server;

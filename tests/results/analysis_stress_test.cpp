@@ -32,7 +32,7 @@ const std::vector<std::string> kBoxes{
 // The most rows any of these boxes gives: five shared stocks and 110011's ten.
 constexpr std::size_t kLargestTable = 15;
 
-FetchLimits stressLimits()
+collect::FetchLimits stressLimits()
 {
     FetchLimits limits;
     limits.connectTimeout = 2s;

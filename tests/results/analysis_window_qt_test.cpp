@@ -56,7 +56,7 @@ class AnalysisWindowTest : public ::testing::Test {
 protected:
     AnalysisWindowTest()
     {
-        connectResultsView(window, session, connections, recordingBrowser(opened));
+        windows::connectResultsView(window, session, connections, recordingBrowser(opened));
         shell::setControlText(window.codeBox(), std::string());
         window.show();
     }
@@ -178,7 +178,7 @@ TEST(ResultsController, ReleaseOverAnalyseFillsTheWindowsList)
 {
     testing::FixtureFundSite site;
     shell::MainWindow window;
-    ResultsController view(window, site.addresses(), testLimits());
+    windows::ResultsController view(window, site.addresses(), testLimits());
     shell::setControlText(window.codeBox(), std::string("002264"));
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);
     ASSERT_TRUE(testing::waitUntil(
@@ -198,7 +198,7 @@ TEST(ResultsController, ShutdownDuringARunAbortsTheTransferAndJoinsTheRun)
     held.serveOn(server, "/900001.html");
     server.start();
     shell::MainWindow window;
-    ResultsController view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
+    windows::ResultsController view(window, {server.baseUrl() + "/", server.baseUrl()}, testLimits());
     window.show();
     shell::setControlText(window.codeBox(), std::string("900001"));
     QTest::mouseClick(window.analyseLabel(), Qt::LeftButton);

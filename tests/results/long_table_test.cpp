@@ -74,7 +74,7 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
         EXPECT_TRUE(session->sortAndShow(results::SortColumn::Ratio));
     });
     settle();
-    const RecordList table = session->tableSnapshot();
+    const collect::RecordList table = session->tableSnapshot();
     for (std::size_t i = 1; i < table.size(); ++i)
         ASSERT_GE(table[i - 1].ratio, table[i].ratio) << "at " << i;
     EXPECT_EQ(display.rows, testing::tableRows(*session));
@@ -85,7 +85,7 @@ TEST_F(LongTableTest, SortsOnAWorkerEndWithTheLatestPressShownOnceAndCloseLeaves
     // was dropped with the table as it stood, never left half-way.
     ASSERT_TRUE(session->sortAndShow(results::SortColumn::Price));
     session->shutdown();
-    const RecordList after = session->tableSnapshot();
+    const collect::RecordList after = session->tableSnapshot();
     ASSERT_EQ(after.size(), table.size());
     if (after != table) {
         for (std::size_t i = 1; i < after.size(); ++i)

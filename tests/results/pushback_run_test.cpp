@@ -76,11 +76,11 @@ public:
         std::shared_ptr<testing::FakePaceClock> paceClock = std::make_shared<testing::FakePaceClock>())
         : clock(std::move(paceClock)), site(0ms, routes)
     {
-        ServiceAddresses addresses = site.addresses();
+        collect::ServiceAddresses addresses = site.addresses();
         if (quoteService)
             addresses.quoteService = *quoteService;
-        FetchLimits limits = testing::testLimits();
-        limits.pacing = PacingRules{budget, clock};
+        collect::FetchLimits limits = testing::testLimits();
+        limits.pacing = collect::PacingRules{budget, clock};
         session = std::make_unique<AnalysisSession>(ui, display, addresses, limits);
     }
     ~PushbackRun() { session->shutdown(); }
@@ -203,10 +203,10 @@ TEST(PushbackRun, RefusedPagesReadAsNoHoldingsAndAreNamed)
                   "111111 基金网站拒绝了页面\n222222 基金网站拒绝了页面\n333333 未向基金网站请求\n"
                   "基金网站拒绝了 8 只基金的页面\n"
                   "基金网站连续 8 次拒绝，本次不再向它请求，其余基金记为没有持仓"));
-    const std::vector<FundInfo> funds = run.session->lastRunFunds();
+    const std::vector<collect::FundInfo> funds = run.session->lastRunFunds();
     ASSERT_EQ(funds.size(), 9U);
-    EXPECT_EQ(funds[0].outcome, FundOutcome::NoHoldingsTable) << "a refused page reads as it always did";
-    EXPECT_EQ(funds[8].outcome, FundOutcome::PageNotFetched);
+    EXPECT_EQ(funds[0].outcome, collect::FundOutcome::NoHoldingsTable) << "a refused page reads as it always did";
+    EXPECT_EQ(funds[8].outcome, collect::FundOutcome::PageNotFetched);
 }
 
 TEST(PushbackRun, ASlowServiceIsNoLongerAskedOnceItsTimeIsSpent)

@@ -23,12 +23,12 @@ using namespace std::chrono_literals;
 
 TEST(RunSummary, OneLinePerAnalysedFundWithItsOutcome)
 {
-    const std::vector<FundInfo> funds{{"481010", "", "", FundOutcome::HoldingsRead, {}},
-                                      {"519999", "", "", FundOutcome::NoHoldingsTable, {}},
-                                      {"000404", "", "", FundOutcome::PageNotFetched, {}}};
-    EXPECT_EQ(runSummary(funds), gbk("481010 已读取持仓\n519999 无股票持仓表\n000404 页面未能获取"));
-    EXPECT_EQ(runSummary({funds[1]}), gbk("519999 无股票持仓表")) << "no line break after the last line";
-    EXPECT_EQ(runSummary({}), "");
+    const std::vector<collect::FundInfo> funds{{"481010", "", "", collect::FundOutcome::HoldingsRead, {}},
+                                      {"519999", "", "", collect::FundOutcome::NoHoldingsTable, {}},
+                                      {"000404", "", "", collect::FundOutcome::PageNotFetched, {}}};
+    EXPECT_EQ(collect::runSummary(funds), gbk("481010 已读取持仓\n519999 无股票持仓表\n000404 页面未能获取"));
+    EXPECT_EQ(collect::runSummary({funds[1]}), gbk("519999 无股票持仓表")) << "no line break after the last line";
+    EXPECT_EQ(collect::runSummary({}), "");
 }
 
 // Records rows with their tooltips and the progress label's tooltips, as the session posts them.
@@ -91,7 +91,7 @@ public:
         m_server.start();
     }
 
-    [[nodiscard]] ServiceAddresses addresses() const
+    [[nodiscard]] collect::ServiceAddresses addresses() const
     {
         return {m_server.baseUrl() + "/", m_server.baseUrl()};
     }
@@ -119,7 +119,7 @@ protected:
     }
 
     OutcomeSite site;
-    FetchLimits limits;
+    collect::FetchLimits limits;
     testing::PlainThreadDispatcher ui;
     TipDisplay display;
     std::unique_ptr<AnalysisSession> session;
@@ -130,17 +130,17 @@ TEST_F(RunDetailsTest, TheRunKeepsEachFundsFactsAndPostsItsSummaryAsTheLabelsToo
     EXPECT_TRUE(session->lastRunFunds().empty()) << "no run yet";
     runAndSettle("481010\r\n519999\r\n000404\r\n002264\r\n1234567");
 
-    const std::vector<FundInfo> funds = session->lastRunFunds();
+    const std::vector<collect::FundInfo> funds = session->lastRunFunds();
     ASSERT_EQ(funds.size(), 4U) << "the seven-byte line is not analysed";
     EXPECT_EQ(funds[0].code, "481010");
-    EXPECT_EQ(funds[0].outcome, FundOutcome::HoldingsRead);
+    EXPECT_EQ(funds[0].outcome, collect::FundOutcome::HoldingsRead);
     EXPECT_EQ(funds[0].asOfDate, "2024-03-31");
     EXPECT_EQ(funds[0].holdings,
-              (std::vector<FundHolding>{{gbk("贵州茅台"), 5.5F}, {gbk("宁德时代"), 4.25F}}));
+              (std::vector<collect::FundHolding>{{gbk("贵州茅台"), 5.5F}, {gbk("宁德时代"), 4.25F}}));
     EXPECT_EQ(funds[1].code, "519999");
-    EXPECT_EQ(funds[1].outcome, FundOutcome::NoHoldingsTable);
+    EXPECT_EQ(funds[1].outcome, collect::FundOutcome::NoHoldingsTable);
     EXPECT_EQ(funds[2].code, "000404");
-    EXPECT_EQ(funds[2].outcome, FundOutcome::PageNotFetched);
+    EXPECT_EQ(funds[2].outcome, collect::FundOutcome::PageNotFetched);
     EXPECT_EQ(funds[3].code, "002264");
     EXPECT_EQ(funds[3].name, gbk("华夏乐享"));
     EXPECT_EQ(funds[3].asOfDate, "2023-12-31");
@@ -163,14 +163,14 @@ TEST_F(RunDetailsTest, TheRunKeepsEachFundsFactsAndPostsItsSummaryAsTheLabelsToo
 TEST_F(RunDetailsTest, EachRowCarriesItsContributingFundsInTheTableAndInItsTooltip)
 {
     runAndSettle("481010\r\n002264");
-    const RecordList table = session->tableSnapshot();
+    const collect::RecordList table = session->tableSnapshot();
     ASSERT_EQ(table.size(), 2U);
     ASSERT_EQ(display.rows.size(), 2U);
     // 贵州茅台: one row of 481010 and two of 002264, in analysis order; count and ratio as before.
     EXPECT_EQ(table[0].name, gbk("贵州茅台"));
     EXPECT_EQ(table[0].repeatCount, 3);
     EXPECT_EQ(table[0].sources,
-              (std::vector<FundShare>{{"481010", 5.5F}, {"002264", 4.0F}, {"002264", 1.5F}}));
+              (std::vector<collect::FundShare>{{"481010", 5.5F}, {"002264", 4.0F}, {"002264", 1.5F}}));
     EXPECT_EQ(display.rows[0].cells, results::cellTexts(table[0]));
     EXPECT_EQ(display.rows[0].toolTip, "481010 5.5%\n002264 4%\n002264 1.5%");
     EXPECT_EQ(display.rows[1].toolTip, "481010 4.25%");
@@ -179,7 +179,7 @@ TEST_F(RunDetailsTest, EachRowCarriesItsContributingFundsInTheTableAndInItsToolt
     ASSERT_TRUE(session->sortAndShow(results::SortColumn::Ratio));
     session->waitForWorkers();
     ui.drain();
-    const RecordList sorted = session->tableSnapshot();
+    const collect::RecordList sorted = session->tableSnapshot();
     ASSERT_EQ(display.rows.size(), sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(display.rows[i].cells, results::cellTexts(sorted[i]));
@@ -201,7 +201,7 @@ TEST_F(RunDetailsTest, EachRunReplacesTheFundsAsAWhole)
     runAndSettle("481010\r\n002264");
     ASSERT_EQ(session->lastRunFunds().size(), 2U);
     runAndSettle("519999");
-    const std::vector<FundInfo> funds = session->lastRunFunds();
+    const std::vector<collect::FundInfo> funds = session->lastRunFunds();
     ASSERT_EQ(funds.size(), 1U);
     EXPECT_EQ(funds[0].code, "519999");
     EXPECT_EQ(session->tableSize(), 0U);

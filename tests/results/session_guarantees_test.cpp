@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, QueuedTasksAtTheEnd,
 TEST_F(SessionGuarantees, ARunStoppedByShutdownKeepsTheEarlierTableAndFundFacts)
 {
     runToEnd("481010\r\n002264");
-    const RecordList table = session->tableSnapshot();
+    const collect::RecordList table = session->tableSnapshot();
     ASSERT_EQ(table.size(), 4U);
-    const auto codesAndRows = [](const std::vector<FundInfo>& funds) {
+    const auto codesAndRows = [](const std::vector<collect::FundInfo>& funds) {
         std::vector<std::pair<std::string, std::size_t>> facts;
         facts.reserve(funds.size());
         for (const FundInfo& fund : funds)

@@ -147,8 +147,8 @@ TEST(PrepareWindow, EmptiesTheCodeBoxAndTheProgressLabelAndLeavesTheListEmpty)
     MainWindow window;
     setControlText(window.progressLabel(), "50 %");
 
-    ThemeState theme;
-    prepareWindow(window, theme);
+    app::ThemeState theme;
+    app::prepareWindow(window, theme);
 
     EXPECT_EQ(editBoxText(window.codeBox()), "");
     EXPECT_EQ(rowCount(window.resultsList()), 0);

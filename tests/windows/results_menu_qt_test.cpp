@@ -205,7 +205,7 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
     // The cells are what they always were.
     std::vector<results::CellRow> expectedCells;
     for (const collect::HoldingRecord& record : table)
-        expectedCells.push_back(cellTexts(record));
+        expectedCells.push_back(results::cellTexts(record));
     EXPECT_EQ(testing::listRows(list), expectedCells);
 
     // 贵州茅台 and 宁德时代 come first (counts 3 and 2); every cell of a row shows the row's industry, when

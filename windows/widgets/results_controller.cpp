@@ -21,13 +21,13 @@ void connectResultsView(shell::MainWindow& window, results::AnalysisSession& ses
     QObject::connect(window.analyseLabel(), &shell::ClickLabel::released, &context, [&window, &session] {
         (void)session.startAnalysis(shell::editBoxText(window.codeBox()));
     });
-    const auto sortOnPress = [&context, &session](shell::ClickLabel* label, SortColumn column) {
+    const auto sortOnPress = [&context, &session](shell::ClickLabel* label, results::SortColumn column) {
         QObject::connect(label, &shell::ClickLabel::pressed, &context,
                          [&session, column] { (void)session.sortAndShow(column); });
     };
-    sortOnPress(window.repeatCountLabel(), SortColumn::RepeatCount);
-    sortOnPress(window.priceLabel(), SortColumn::Price);
-    sortOnPress(window.ratioLabel(), SortColumn::Ratio);
+    sortOnPress(window.repeatCountLabel(), results::SortColumn::RepeatCount);
+    sortOnPress(window.priceLabel(), results::SortColumn::Price);
+    sortOnPress(window.ratioLabel(), results::SortColumn::Ratio);
     QObject::connect(&window, &shell::MainWindow::resultsListDoubleClicked, &context,
                      [&window, &session, browser = services.openWebAddress] {
                          openSelectedLink(window.resultsList(), session, browser);

@@ -49,8 +49,8 @@ public:
 
 private:
     shell::MainWindow& m_window;
-    QtUiDispatcher m_dispatcher;
-    QtResultsDisplay m_display;
+    results::QtUiDispatcher m_dispatcher;
+    results::QtResultsDisplay m_display;
     results::AnalysisSession m_session;  // stopped and joined before the two above go
     QObject m_connections;               // last: the window's events stop reaching the session first
 };

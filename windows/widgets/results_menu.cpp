@@ -32,8 +32,8 @@ constexpr int kMenuPixels = 16;
 
 bool selectedLinkOpens(const QAbstractItemView* list, const results::AnalysisSession& session)
 {
-    const std::optional<std::string> link = selectedRowLink(list);
-    return link && openableAddress(*link, session.addresses().fundSiteBase).has_value();
+    const std::optional<std::string> link = results::selectedRowLink(list);
+    return link && results::openableAddress(*link, session.addresses().fundSiteBase).has_value();
 }
 
 bool anyFundYieldedHoldings(const std::vector<collect::FundInfo>& funds)
@@ -57,7 +57,7 @@ void addEntry(QMenu* menu, const char* objectName, const char* text, bool enable
 std::optional<results::AnalysisSession::RowDetails>
 selectedRowDetails(const QAbstractItemView* list, const results::AnalysisSession& session)
 {
-    const ResultsListModel* model = resultsModelOf(list);
+    const results::ResultsListModel* model = results::resultsModelOf(list);
     if (model == nullptr)
         return std::nullopt;
     return session.detailsAtRow(shell::currentSelection(list), model->tableVersion());
@@ -68,7 +68,7 @@ namespace {
 // The selected row's cells as the list shows them; empty cells when none is selected.
 results::CellRow selectedCells(const QAbstractItemView* list)
 {
-    const ResultsListModel* model = resultsModelOf(list);
+    const results::ResultsListModel* model = results::resultsModelOf(list);
     const results::ShownRow* row = model ? model->rowAt(shell::currentSelection(list)) : nullptr;
     return row ? row->cells : results::CellRow{};
 }
@@ -115,7 +115,7 @@ void showSelectedFundHolders(shell::MainWindow& window, const results::AnalysisS
     if (!details || details->record.sources.empty())
         return;
     openMenuWindow(window,
-                   new FundHoldersDialog(selectedCells(list), industryLine(details->record),
+                   new FundHoldersDialog(selectedCells(list), results::industryLine(details->record),
                                          fundHolders(details->record, details->funds), &window),
                    Opening::Dialog);
 }
