@@ -492,7 +492,9 @@ struct DateKey {
     int month = 0;
     int day = 0;
 
-    friend auto operator<=>(const DateKey&, const DateKey&) = default;
+    // clang-tidy 14 takes the 0 that a defaulted three-way comparison is checked against for a null
+    // pointer.
+    friend auto operator<=>(const DateKey&, const DateKey&) = default;  // NOLINT(modernize-use-nullptr)
 };
 
 std::optional<DateKey> dateKeyOf(std::string_view date)

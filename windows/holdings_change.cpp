@@ -359,8 +359,14 @@ std::string moneyChangeSummary(const MoneyChange& change)
     summary += change.fundsCounted > 0 ? kLeftOut : kNothingCounted;
     for (std::size_t k = 0; k < change.leftOut.size() && k < kNamedFunds; ++k) {
         const LeftOutFund& fund = change.leftOut[k];
-        summary += (k > 0 ? kSeparator : std::string()) + fund.code + ' ' + fund.name + kOpen +
-                   kReasons[static_cast<std::size_t>(fund.reason)] + kClose;
+        if (k > 0)
+            summary += kSeparator;
+        summary += fund.code;
+        summary += ' ';
+        summary += fund.name;
+        summary += kOpen;
+        summary += kReasons[static_cast<std::size_t>(fund.reason)];
+        summary += kClose;
     }
     if (change.leftOut.size() > kNamedFunds)
         summary += kMore + std::to_string(change.leftOut.size()) + kMoreEnd;
