@@ -175,7 +175,7 @@ std::string withoutComments(std::string_view content)
     return kept;
 }
 
-// A year as the envelope writes it: four digits, perhaps quoted. 0 for anything else.
+// A year as the envelope writes it: four digits not starting with 0, perhaps quoted. 0 for anything else.
 int yearAt(std::string_view text, std::size_t at)
 {
     if (at < text.size() && (text[at] == '"' || text[at] == '\''))
@@ -184,7 +184,7 @@ int yearAt(std::string_view text, std::size_t at)
     std::size_t digits = 0;
     for (; at < text.size() && text::isAsciiDigit(text[at]) && digits < 5; ++at, ++digits)
         year = year * 10 + (text[at] - '0');
-    return digits == 4 ? year : 0;
+    return digits == 4 && year >= 1000 ? year : 0;
 }
 
 // The years of an `arryear:[2025,2024]` member, in their order, at most kMaxArchiveYears of them.

@@ -282,7 +282,7 @@ TEST(ReadArchiveReply, TellsAReplyThatCannotBeReadAndReadsTheYears)
          0},
         {"no years", "var apidata={ content:\"" + block + "\"};", true, {}, 0, 1},
         {"years that are no years",
-         "var apidata={ content:\"\",arryear:[26,20255,x,2025],curyear:1e3};",
+         "var apidata={ content:\"\",arryear:[26,20255,x,0025,2025],curyear:0999};",
          true,
          {2025},
          0,
