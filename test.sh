@@ -35,8 +35,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 
-# ccache keys objects by paths relative to the clone, so a fresh clone elsewhere reuses them.
+# ccache keys objects by paths relative to the clone, so a fresh clone elsewhere reuses them; with debug
+# information it also keys them by the build folder unless told not to, which would defeat that.
 export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
 # Qt's objects for Windows alone come near ccache's default 5 GB; the sanitizer builds must not push the
 # native ones out.
 export CCACHE_MAXSIZE=20G
