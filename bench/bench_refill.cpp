@@ -1,15 +1,15 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
+#include "results/analysis_session.h"
+#include "results/widgets/qt_results_display.h"
+#include "results/widgets/qt_ui_dispatcher.h"
 #include "shell/widgets/main_window.h"
-#include "view/analysis_session.h"
-#include "view/widgets/qt_results_display.h"
-#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <httplib.h>
 
@@ -56,12 +56,12 @@ int main(int argc, char** argv)
     while (!server.is_running())
         std::this_thread::yield();
 
-    corvelle::app::MainWindow window;
+    corvelle::shell::MainWindow window;
     window.show();
-    corvelle::view::QtUiDispatcher dispatcher(&window);
-    corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
+    corvelle::results::QtUiDispatcher dispatcher(&window);
+    corvelle::results::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    corvelle::collect::AnalysisSession session(dispatcher, display, {base + "/", base});
+    corvelle::results::AnalysisSession session(dispatcher, display, {base + "/", base});
 
     std::string codes;
     for (int fund = 0; fund < kFunds; ++fund)
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     session.startAnalysis(codes);
     QElapsedTimer wait;
     wait.start();
-    while ((session.isRunning() || window.resultsList()->topLevelItemCount() < kFunds * kRowsPerFund) &&
+    while ((session.isRunning() || window.resultsList()->model()->rowCount() < kFunds * kRowsPerFund) &&
            wait.elapsed() < 120000)
         app.processEvents(QEventLoop::AllEvents, 50);
     session.waitForWorkers();
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         auto onRemoved = QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { emptied = true; });
         while (fill.elapsed() < 60000) {
             app.processEvents(QEventLoop::AllEvents, 5);
-            if (emptied && window.resultsList()->topLevelItemCount() == kFunds * kRowsPerFund)
+            if (emptied && window.resultsList()->model()->rowCount() == kFunds * kRowsPerFund)
                 break;
         }
         QObject::disconnect(onReset);
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         session.waitForWorkers();
     }
     std::printf("rows %d, refill %.1f ms (best of 5), longest UI block %.1f ms (worst of 5)\n",
-                window.resultsList()->topLevelItemCount(), bestFillMs, worstBlockNs / 1e6);
+                window.resultsList()->model()->rowCount(), bestFillMs, worstBlockNs / 1e6);
 
     session.shutdown();
     server.stop();
