@@ -211,7 +211,7 @@ std::vector<FundInfo> fundsOf(int count)
 // The window as it was first built: one table item per cell, all made at once on the UI thread.
 QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
 {
-    namespace view = corvelle::view;
+    namespace windows = corvelle::windows;
     const corvelle::testing::PairwiseOverlap overlap = corvelle::testing::pairwiseOverlap(funds);
     auto* window = new QWidget(nullptr, Qt::Window);
     const int n = static_cast<int>(overlap.size());

@@ -219,7 +219,7 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
         if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
         }
-        const QString funds = shell::toQString(rowToolTipText(record));
+        const QString funds = shell::toQString(results::rowToolTipText(record));
         for (int column = 0; column < rows->columnCount(); ++column)
             EXPECT_EQ(rows->data(rows->index(row, column), Qt::ToolTipRole).toString(), funds)
                 << "row " << row << " column " << column;
@@ -313,7 +313,7 @@ TEST_F(ResultsMenuTest, ARowTheTableNoLongerHasThereShowsNoFunds)
 
     // The sort reorders the table at once (腾讯控股 is second by price); the list follows only when the
     // refill's rows arrive, so until then row 1 of the list is not row 1 of the table.
-    ASSERT_TRUE(view.session().sortAndShow(SortColumn::Price));
+    ASSERT_TRUE(view.session().sortAndShow(results::SortColumn::Price));
     QObject context;
     QMenu* menu = makeResultsMenu(window, view.session(), context);
     EXPECT_FALSE(entry(menu, "菜单项_持有基金")->isEnabled());
@@ -399,7 +399,7 @@ TEST(QtResultsDisplayToolTips, TextsThatLookLikeMarkupShowAsTheyAre)
 {
     QTreeView list;
     QLabel label;
-    QtResultsDisplay display(&list, &label);
+    results::QtResultsDisplay display(&list, &label);
     display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "1"}, {"c", "d", "1", "2", "1"}},
                                          {"<b>x</b> 5%\nabcdef 1%", ""}));
     display.setProgressToolTip("<img src=x> 已读取持仓");
