@@ -159,7 +159,9 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
     // Whole records moved: the table holds the run's records, each with its own fields.
     collect::RecordList now = session->tableSnapshot();
     collect::RecordList before = afterRun;
-    const auto byName = [](const collect::HoldingRecord& a, const collect::HoldingRecord& b) { return a.name < b.name; };
+    const auto byName = [](const collect::HoldingRecord& a, const collect::HoldingRecord& b) {
+        return a.name < b.name;
+    };
     std::sort(now.begin(), now.end(), byName);
     std::sort(before.begin(), before.end(), byName);
     EXPECT_EQ(now, before);
