@@ -1,8 +1,9 @@
 // An analysis of fifteen funds against the sample site with a fixed latency per request: the total time
 // divided by the time the server spent waiting (requests made times the latency). 1.00 would mean the
 // program adds nothing of its own; the target is at most 1.05.
+#include "results/analysis_session.h"
+#include "results/results_snapshot.h"
 #include "tools/sample-site/sample_site.h"
-#include "view/analysis_session.h"
 
 #include <httplib.h>
 
@@ -19,15 +20,17 @@ namespace {
 using namespace corvelle;
 
 // Runs posted tasks at once on the posting thread: the benchmark has no window to wait for.
-class InlineDispatcher final : public collect::UiDispatcher {
+class InlineDispatcher final : public results::UiDispatcher {
 public:
     void post(std::function<void()> task) override { task(); }
 };
 
-class CountingDisplay final : public collect::ResultsDisplay {
+class CountingDisplay final : public results::ResultsDisplay {
 public:
-    void clearRows() override { m_rows = 0; }
-    void appendRow(const collect::CellRow&) override { ++m_rows; }
+    void showRows(std::shared_ptr<const results::ResultsSnapshot> snapshot) override
+    {
+        m_rows = static_cast<int>(snapshot->rows.size());
+    }
     [[nodiscard]] int rowCount() const override { return m_rows; }
     void setProgressText(const std::string&) override {}
 
@@ -74,7 +77,7 @@ int main(int argc, char** argv)
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
     double total = 0;
     {
-        collect::AnalysisSession session(dispatcher, display, {base + "/", base});
+        results::AnalysisSession session(dispatcher, display, {base + "/", base});
         const auto start = std::chrono::steady_clock::now();
         session.startAnalysis(codes);
         session.waitForWorkers();

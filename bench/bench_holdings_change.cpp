@@ -3,7 +3,7 @@
 // tab out of sight and in sight. Every fund has an amount in 配置.ini, so every reply moves the money.
 //
 // bench_holdings_change [funds ...]   (default 250 500 1000; three rounds each)
-#include "view/widgets/holdings_change_window.h"
+#include "windows/widgets/holdings_change_window.h"
 
 #include "text/charset.h"
 
@@ -63,11 +63,11 @@ struct Figures {
     double longestBlockMs = 0;
 };
 
-Figures openAndFill(const corvelle::collect::AnalysisSession::RunResult& run,
+Figures openAndFill(const corvelle::results::AnalysisSession::RunResult& run,
                     const corvelle::collect::ServiceAddresses& addresses, const std::string& settingsPath,
                     bool moneyInSight)
 {
-    corvelle::view::LookThroughServices services;
+    corvelle::windows::WindowServices services;
     services.settingsPath = [settingsPath] { return settingsPath; };
 
     // A timer that wants to run every millisecond sees every stretch the event loop was kept busy.
@@ -86,7 +86,8 @@ Figures openAndFill(const corvelle::collect::AnalysisSession::RunResult& run,
     sinceTick.start();
     ticker.start();
     // Opening the window is a block of its own, counted like any other.
-    corvelle::view::HoldingsChangeWindow window(run, addresses, corvelle::collect::FetchLimits{}, services);
+    corvelle::windows::HoldingsChangeWindow window(run, addresses, corvelle::collect::FetchLimits{},
+                                                   services);
     window.show();
     if (moneyInSight)
         window.findChild<QTabWidget*>(QString::fromUtf8("页签_持仓变化"))->setCurrentIndex(1);
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
 
     const std::string settingsPath = "bench-holdings-change.ini";
     for (const int count : counts) {
-        corvelle::collect::AnalysisSession::RunResult run;
+        corvelle::results::AnalysisSession::RunResult run;
         std::string settings = "[持有金额]\r\n";
         for (int n = 0; n < count; ++n) {
             corvelle::collect::FundInfo fund;

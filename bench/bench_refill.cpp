@@ -1,15 +1,16 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
+#include "bench/bench_fund_page.h"
+#include "results/analysis_session.h"
+#include "results/widgets/qt_results_display.h"
+#include "results/widgets/qt_ui_dispatcher.h"
 #include "shell/widgets/main_window.h"
-#include "view/analysis_session.h"
-#include "view/widgets/qt_results_display.h"
-#include "view/widgets/qt_ui_dispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <httplib.h>
 
@@ -24,18 +25,6 @@ namespace {
 constexpr int kFunds = 100;
 constexpr int kRowsPerFund = 10;
 
-// A fund page in the shape the scraper reads, each fund holding ten stocks no other fund holds.
-std::string fundPage(int fund)
-{
-    std::string page = "<html><body><table><tr><th>股票名称</th><th>持仓占比</th></tr>";
-    for (int row = 0; row < kRowsPerFund; ++row) {
-        const std::string code = std::to_string(600000 + fund * kRowsPerFund + row);
-        page += "<tr><td><a href=\"/sh" + code + ".html\" title=\"股票" + code + "\">股票" + code +
-                "</a></td><td>" + std::to_string(1 + row) + ".25%</td></tr>";
-    }
-    return page + "</table><p>持仓截止日期:2026-09-30</p></body></html>";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -45,8 +34,11 @@ int main(int argc, char** argv)
 
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fundPage(std::stoi(request.matches[1].str()) - 100000),
-                             "text/html; charset=utf-8");
+        const int fund = std::stoi(request.matches[1].str()) - 100000;
+        response.set_content(
+            corvelle::bench::fundPage(600000 + fund * kRowsPerFund,
+                                      [](int row) { return std::to_string(1 + row) + ".25"; }),
+            "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"data":{"f43":12.34,"f57":"x"}})", "application/json");
@@ -56,12 +48,12 @@ int main(int argc, char** argv)
     while (!server.is_running())
         std::this_thread::yield();
 
-    corvelle::app::MainWindow window;
+    corvelle::shell::MainWindow window;
     window.show();
-    corvelle::view::QtUiDispatcher dispatcher(&window);
-    corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
+    corvelle::results::QtUiDispatcher dispatcher(&window);
+    corvelle::results::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    corvelle::collect::AnalysisSession session(dispatcher, display, {base + "/", base});
+    corvelle::results::AnalysisSession session(dispatcher, display, {base + "/", base});
 
     std::string codes;
     for (int fund = 0; fund < kFunds; ++fund)
@@ -71,7 +63,7 @@ int main(int argc, char** argv)
     session.startAnalysis(codes);
     QElapsedTimer wait;
     wait.start();
-    while ((session.isRunning() || window.resultsList()->topLevelItemCount() < kFunds * kRowsPerFund) &&
+    while ((session.isRunning() || window.resultsList()->model()->rowCount() < kFunds * kRowsPerFund) &&
            wait.elapsed() < 120000)
         app.processEvents(QEventLoop::AllEvents, 50);
     session.waitForWorkers();
@@ -104,7 +96,7 @@ int main(int argc, char** argv)
         auto onRemoved = QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { emptied = true; });
         while (fill.elapsed() < 60000) {
             app.processEvents(QEventLoop::AllEvents, 5);
-            if (emptied && window.resultsList()->topLevelItemCount() == kFunds * kRowsPerFund)
+            if (emptied && window.resultsList()->model()->rowCount() == kFunds * kRowsPerFund)
                 break;
         }
         QObject::disconnect(onReset);
@@ -115,7 +107,7 @@ int main(int argc, char** argv)
         session.waitForWorkers();
     }
     std::printf("rows %d, refill %.1f ms (best of 5), longest UI block %.1f ms (worst of 5)\n",
-                window.resultsList()->topLevelItemCount(), bestFillMs, worstBlockNs / 1e6);
+                window.resultsList()->model()->rowCount(), bestFillMs, worstBlockNs / 1e6);
 
     session.shutdown();
     server.stop();

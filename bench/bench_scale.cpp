@@ -5,20 +5,23 @@
 //
 // Usage: bench_scale [largest record count, default 100000] [records the old code is run up to, default
 // 10000] [funds the old overlap window is built for up to, default 1000]
+#include "bench/bench_fund_page.h"
+#include "bench/ui_block_watch.h"
 #include "collect/fund_overlap.h"
 #include "collect/overlap_matrix.h"
+#include "results/analysis_session.h"
+#include "results/column_sort.h"
+#include "results/widgets/qt_results_display.h"
+#include "results/widgets/qt_ui_dispatcher.h"
 #include "shell/ini_text.h"
 #include "shell/settings_file.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
+#include "tests/support/pairwise_overlap.h"
 #include "tests/support/quadratic_reference.h"
 #include "text/charset.h"
-#include "view/analysis_session.h"
-#include "view/column_sort.h"
-#include "view/overlap_texts.h"
-#include "view/widgets/fund_overlap_window.h"
-#include "view/widgets/qt_results_display.h"
-#include "view/widgets/qt_ui_dispatcher.h"
+#include "windows/overlap_texts.h"
+#include "windows/widgets/fund_overlap_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -26,7 +29,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <httplib.h>
 
@@ -116,15 +119,16 @@ struct TableFigures {
 TableFigures newTableFigures(int count)
 {
     TableFigures figures;
-    corvelle::collect::RandomSource random;
+    corvelle::results::RandomSource random;
     RecordList holdings = holdingsOf(count);
     RecordList table;
     figures.merge = timeMs([&] { (void)corvelle::collect::mergeHoldings(holdings, table); });
     figures.countSort = timeMs([&] {
-        (void)corvelle::view::sortWholeTable(table, corvelle::view::SortColumn::RepeatCount, random, nullptr);
+        (void)corvelle::results::sortWholeTable(table, corvelle::results::SortColumn::RepeatCount, random,
+                                                nullptr);
     });
     figures.priceSort = timeMs([&] {
-        (void)corvelle::view::sortWholeTable(table, corvelle::view::SortColumn::Price, random, nullptr);
+        (void)corvelle::results::sortWholeTable(table, corvelle::results::SortColumn::Price, random, nullptr);
     });
     return figures;
 }
@@ -133,7 +137,7 @@ TableFigures oldTableFigures(int count)
 {
     namespace reference = corvelle::testing::reference;
     TableFigures figures;
-    corvelle::collect::RandomSource random;
+    corvelle::results::RandomSource random;
     RecordList holdings = holdingsOf(count);
     RecordList table;
     figures.merge = timeMs([&] { reference::mergeHoldings(holdings, table); });
@@ -165,7 +169,7 @@ void closeLatency(int count)
     for (const int step : {0, 1}) {
         RecordList holdings = holdingsOf(count);
         RecordList table;
-        corvelle::collect::RandomSource random;
+        corvelle::results::RandomSource random;
         if (step == 1)
             (void)corvelle::collect::mergeHoldings(holdings, table);
         std::atomic<bool> stop{false};
@@ -173,8 +177,8 @@ void closeLatency(int count)
         bool finished = false;
         std::thread worker([&] {
             finished = step == 0 ? corvelle::collect::mergeHoldings(holdings, table, &stop)
-                                 : corvelle::view::sortWholeTable(table, corvelle::view::SortColumn::Price,
-                                                                  random, &stop);
+                                 : corvelle::results::sortWholeTable(
+                                       table, corvelle::results::SortColumn::Price, random, &stop);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         stopAt = Clock::now();
@@ -209,23 +213,23 @@ std::vector<FundInfo> fundsOf(int count)
 // The window as it was first built: one table item per cell, all made at once on the UI thread.
 QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
 {
-    namespace view = corvelle::view;
-    const corvelle::collect::FundOverlap overlap = corvelle::collect::fundOverlap(funds);
+    namespace windows = corvelle::windows;
+    const corvelle::testing::PairwiseOverlap overlap = corvelle::testing::pairwiseOverlap(funds);
     auto* window = new QWidget(nullptr, Qt::Window);
     const int n = static_cast<int>(overlap.size());
     auto* table = new QTableWidget(n, n, window);
-    const double largest = view::largestOverlap(overlap);
+    const double largest = overlap.largest();
     for (int row = 0; row < n; ++row) {
-        const auto& fund = overlap.funds[static_cast<std::size_t>(row)];
+        const auto& fund = overlap.header.funds[static_cast<std::size_t>(row)];
         table->setVerticalHeaderItem(
-            row, new QTableWidgetItem(corvelle::app::toQString(view::overlapRowHeader(fund))));
-        table->setHorizontalHeaderItem(row, new QTableWidgetItem(corvelle::app::toQString(fund.code)));
+            row, new QTableWidgetItem(corvelle::shell::toQString(windows::overlapRowHeader(fund))));
+        table->setHorizontalHeaderItem(row, new QTableWidgetItem(corvelle::shell::toQString(fund.code)));
         for (int column = 0; column < n; ++column) {
             const double value = overlap.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
-            const double shade = view::overlapShade(value, largest);
-            auto* item = new QTableWidgetItem(corvelle::app::toQString(view::overlapText(value)));
-            item->setBackground(corvelle::app::colourFromBgr(view::overlapCellColour(shade)));
-            item->setForeground(corvelle::app::colourFromBgr(view::overlapTextColour(shade)));
+            const double shade = windows::overlapShade(value, largest);
+            auto* item = new QTableWidgetItem(corvelle::shell::toQString(windows::overlapText(value)));
+            item->setBackground(corvelle::shell::colourFromBgr(windows::overlapCellColour(shade)));
+            item->setForeground(corvelle::shell::colourFromBgr(windows::overlapTextColour(shade)));
             table->setItem(row, column, item);
         }
     }
@@ -235,48 +239,6 @@ QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
     return window;
 }
 
-// Watches the UI thread: a timer that wants to run every millisecond sees each stretch the event loop was
-// kept busy.
-class BlockWatch {
-public:
-    BlockWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
-    }
-    void start()
-    {
-        m_longestNs = 0;
-        m_sinceTick.start();
-        m_ticker.start();
-    }
-    // A step run on the UI thread itself counts as one block.
-    template <typename F> void runOnUi(F f)
-    {
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        QElapsedTimer step;
-        step.start();
-        f();
-        m_longestNs = std::max(m_longestNs, step.nsecsElapsed());
-        m_sinceTick.restart();
-    }
-    double stopMs()
-    {
-        m_ticker.stop();
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        return static_cast<double>(m_longestNs) / 1e6;
-    }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestNs = 0;
-};
-
 void overlapFigures(QApplication& app, int oldLimit)
 {
     std::printf("\n== 基金重合度 window: build, show and first paint, all on the UI thread\n");
@@ -284,8 +246,9 @@ void overlapFigures(QApplication& app, int oldLimit)
     // The first window of each kind loads fonts and styles; neither is measured with that.
     for (int kind = 0; kind < 2; ++kind) {
         QWidget* warm =
-            kind == 0 ? oldOverlapWindow(fundsOf(3))
-                      : new corvelle::view::FundOverlapWindow(corvelle::collect::OverlapMatrix(fundsOf(3)));
+            kind == 0
+                ? oldOverlapWindow(fundsOf(3))
+                : new corvelle::windows::FundOverlapWindow(corvelle::collect::OverlapMatrix(fundsOf(3)));
         warm->show();
         app.processEvents();
         delete warm;
@@ -295,11 +258,11 @@ void overlapFigures(QApplication& app, int oldLimit)
         const std::vector<FundInfo> funds = fundsOf(count);
         // The model-backed window first: the old one leaves hundreds of MiB behind in the allocator.
         double before = settledResidentMiB();
-        BlockWatch watch;
+        corvelle::bench::BlockWatch watch;
         watch.start();
-        corvelle::view::FundOverlapWindow* window = nullptr;
+        corvelle::windows::FundOverlapWindow* window = nullptr;
         watch.runOnUi([&] {
-            window = new corvelle::view::FundOverlapWindow(corvelle::collect::OverlapMatrix(funds));
+            window = new corvelle::windows::FundOverlapWindow(corvelle::collect::OverlapMatrix(funds));
             window->show();
             app.processEvents();
         });
@@ -336,14 +299,10 @@ void sortOnTheWindow(QApplication& app, int records)
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
         const int fund = std::stoi(request.matches[1].str()) - 100000;
-        std::string page = "<html><body><table><tr><th>股票名称</th><th>持仓占比</th></tr>";
-        for (int row = 0; row < 10; ++row) {
-            const std::string code = std::to_string(100000 + fund * 10 + row);
-            page += "<tr><td><a href=\"/sh" + code + ".html\" title=\"股票" + code + "\">股票" + code +
-                    "</a></td><td>" + std::to_string((fund * 7 + row * 3) % 40) + ".25%</td></tr>";
-        }
-        response.set_content(page + "</table><p>持仓截止日期:2026-09-30</p></body></html>",
-                             "text/html; charset=utf-8");
+        const std::string page = corvelle::bench::fundPage(100000 + fund * 10, [fund](int row) {
+            return std::to_string((fund * 7 + row * 3) % 40) + ".25";
+        });
+        response.set_content(page, "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request& request, httplib::Response& response) {
         const std::string secid = request.get_param_value("secid");
@@ -356,24 +315,24 @@ void sortOnTheWindow(QApplication& app, int records)
     while (!server.is_running())
         std::this_thread::yield();
 
-    corvelle::app::MainWindow window;
+    corvelle::shell::MainWindow window;
     window.show();
     app.processEvents();  // the window's first paint (fonts, styles) is not part of the run
-    corvelle::view::QtUiDispatcher dispatcher(&window);
-    corvelle::view::QtResultsDisplay display(window.resultsList(), window.progressLabel());
+    corvelle::results::QtUiDispatcher dispatcher(&window);
+    corvelle::results::QtResultsDisplay display(window.resultsList(), window.progressLabel());
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    auto session = std::make_unique<corvelle::collect::AnalysisSession>(
+    auto session = std::make_unique<corvelle::results::AnalysisSession>(
         dispatcher, display, corvelle::collect::ServiceAddresses{base + "/", base});
     std::string codes;
     for (int fund = 0; fund < funds; ++fund)
         codes += std::to_string(100000 + fund) + "\r\n";
 
     const auto waitForRows = [&](int rows, const QElapsedTimer& since) {
-        while ((session->isRunning() || window.resultsList()->topLevelItemCount() < rows) &&
+        while ((session->isRunning() || window.resultsList()->model()->rowCount() < rows) &&
                since.elapsed() < 600000)
             app.processEvents(QEventLoop::AllEvents, 5);
     };
-    BlockWatch watch;
+    corvelle::bench::BlockWatch watch;
     QElapsedTimer run;
     run.start();
     watch.start();
@@ -385,7 +344,7 @@ void sortOnTheWindow(QApplication& app, int records)
     const double runBlock = watch.stopMs();
     std::printf("\n== %d records on the real list (offscreen): a run of %d funds took %.1f s with the list "
                 "filled; the start's handler %.2f ms; longest UI block over the whole run %.1f ms\n",
-                window.resultsList()->topLevelItemCount(), funds, run.elapsed() / 1000.0, startCallMs,
+                window.resultsList()->model()->rowCount(), funds, run.elapsed() / 1000.0, startCallMs,
                 runBlock);
 
     // The press: wait until the list was emptied and holds every row again.
@@ -398,10 +357,10 @@ void sortOnTheWindow(QApplication& app, int records)
     watch.start();
     double pressCallMs = 0;
     watch.runOnUi(
-        [&] { pressCallMs = timeMs([&] { session->sortAndShow(corvelle::collect::SortKey::Price); }); });
+        [&] { pressCallMs = timeMs([&] { session->sortAndShow(corvelle::results::SortColumn::Price); }); });
     while (press.elapsed() < 600000) {
         app.processEvents(QEventLoop::AllEvents, 5);
-        if (emptied && window.resultsList()->topLevelItemCount() == records)
+        if (emptied && window.resultsList()->model()->rowCount() == records)
             break;
     }
     const double sortBlock = watch.stopMs();
@@ -412,7 +371,7 @@ void sortOnTheWindow(QApplication& app, int records)
     session->waitForWorkers();
 
     // Close while a press's sort is under way.
-    session->sortAndShow(corvelle::collect::SortKey::Ratio);
+    session->sortAndShow(corvelle::results::SortColumn::Ratio);
     const double closeMs = timeMs([&] { session->shutdown(); });
     std::printf("  close right after a press on 持仓比例▼: shutdown took %.2f ms\n", closeMs);
     session.reset();
@@ -433,7 +392,7 @@ void iniFigures()
     for (int i = 0; i < kAmounts; ++i)
         text += std::to_string(100000 + i) + "=" + std::to_string(i % 997) + ".5\r\n";
     std::vector<std::string> codes;
-    std::vector<corvelle::app::HoldingAmountSetting> changes;
+    std::vector<corvelle::shell::HoldingAmountSetting> changes;
     for (int i = 0; i < kFunds; ++i) {
         codes.push_back(std::to_string(100000 + (i * 7919) % kAmounts));
         changes.emplace_back(codes.back(), std::to_string(i) + ".25");
@@ -441,17 +400,17 @@ void iniFigures()
     std::size_t found = 0;
     const double readOld = timeMs([&] {
         for (const std::string& code : codes)
-            found += corvelle::app::findIniValue(text, section, code).has_value() ? 1 : 0;
+            found += corvelle::shell::findIniValue(text, section, code).has_value() ? 1 : 0;
     });
-    const double readNew = timeMs([&] { found += corvelle::app::holdingAmountTexts(text, codes).size(); });
+    const double readNew = timeMs([&] { found += corvelle::shell::holdingAmountTexts(text, codes).size(); });
     std::string savedOld;
     std::string savedNew;
     const double saveOld = timeMs([&] {
         savedOld = text;
         for (const auto& [code, amount] : changes)
-            savedOld = corvelle::app::withIniValue(savedOld, section, code, amount);
+            savedOld = corvelle::shell::withIniValue(savedOld, section, code, amount);
     });
-    const double saveNew = timeMs([&] { savedNew = corvelle::app::withHoldingAmounts(text, changes); });
+    const double saveNew = timeMs([&] { savedNew = corvelle::shell::withHoldingAmounts(text, changes); });
     std::printf("\n== 配置.ini of %.1f MiB with %d amounts, %d funds (%zu found, saved texts %s)\n",
                 static_cast<double>(text.size()) / (1024 * 1024), kAmounts, kFunds, found,
                 savedOld == savedNew ? "equal" : "DIFFER");

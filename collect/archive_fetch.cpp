@@ -1,8 +1,8 @@
 // Asking the archive service for a fund's quarters.
 #include "collect/archive_fetch.h"
 
-#include "collect/address_policy.h"
 #include "collect/curl_share.h"
+#include "collect/run_fetcher.h"
 #include "collect/web_address.h"
 
 #include <algorithm>
@@ -24,9 +24,7 @@ std::string archiveReferer(const std::string& archiveService, const std::string&
 FetchLimits archiveLimits(const ServiceAddresses& addresses, FetchLimits base, const std::atomic<bool>* abort)
 {
     base.xmlHttpRequest = true;
-    if (!base.reachableServices)
-        base.reachableServices = endpointsOfServices(chosenServiceAddresses(addresses, true), abort);
-    return base;
+    return runLimits(addresses, ServicesAsked::AllThree, std::move(base), nullptr, abort);
 }
 
 int earlierArchiveYear(const ArchiveReply& reply)
@@ -52,15 +50,10 @@ FetchResult getArchive(const ServiceAddresses& addresses, const std::string& fun
                        const FetchLimits& limits, const std::atomic<bool>* abort)
 {
     const std::string address = archiveAddress(addresses.archiveService, fundCode, year);
-    // Only http(s) addresses leave the program, and only to an archive the user chose.
-    if (!addresses.archiveServiceChosen || !isWebAddress(address)) {
+    // Only to an archive the user chose; httpGet lets only http(s) leave, and nothing once aborted.
+    if (!addresses.archiveServiceChosen) {
         FetchResult none;
         none.failure = FetchFailure::NotWebAddress;
-        return none;
-    }
-    if (abort != nullptr && abort->load()) {
-        FetchResult none;
-        none.failure = FetchFailure::Aborted;
         return none;
     }
     FetchLimits withReferer = limits;

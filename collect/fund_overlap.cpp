@@ -54,11 +54,6 @@ bool FundOverlap::anyDateDiffers() const
     return std::any_of(funds.begin(), funds.end(), [](const OverlapFund& fund) { return fund.dateDiffers; });
 }
 
-double holdingsOverlap(const std::vector<FundHolding>& first, const std::vector<FundHolding>& second)
-{
-    return overlapOf(percentagesByName(first), percentagesByName(second));
-}
-
 std::string mostCommonDate(const std::vector<FundInfo>& funds)
 {
     std::map<std::string, int> counts;
@@ -80,31 +75,6 @@ std::string mostCommonDate(const std::vector<FundInfo>& funds)
 bool dateDiffers(std::string_view asOfDate, std::string_view commonDate)
 {
     return !commonDate.empty() && asOfDate != commonDate;
-}
-
-FundOverlap fundOverlap(const std::vector<FundInfo>& funds)
-{
-    FundOverlap overlap;
-    overlap.commonDate = mostCommonDate(funds);
-    std::vector<StockPercentages> percentages;
-    for (const FundInfo& fund : funds) {
-        if (fund.outcome != FundOutcome::HoldingsRead)
-            continue;
-        overlap.funds.push_back(
-            {fund.code, fund.name, fund.asOfDate, dateDiffers(fund.asOfDate, overlap.commonDate)});
-        percentages.push_back(percentagesByName(fund.holdings));
-    }
-    const std::size_t n = percentages.size();
-    overlap.cells.assign(n, std::vector<double>(n, 0.0));
-    // Each pair is summed once and mirrored, so (a, b) and (b, a) show the very same value.
-    for (std::size_t a = 0; a < n; ++a) {
-        for (std::size_t b = a; b < n; ++b) {
-            const double value = overlapOf(percentages[a], percentages[b]);
-            overlap.cells[a][b] = value;
-            overlap.cells[b][a] = value;
-        }
-    }
-    return overlap;
 }
 
 }  // namespace corvelle::collect

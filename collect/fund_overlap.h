@@ -21,16 +21,13 @@ struct OverlapFund {
     friend bool operator==(const OverlapFund&, const OverlapFund&) = default;
 };
 
-// The overlap by weight of every pair of funds that yielded holdings, in analysis order.
+// The funds of the overlap matrix that yielded holdings, in analysis order, and their common date; the
+// cells are summed by OverlapMatrix as they are shown.
 struct FundOverlap {
     std::vector<OverlapFund> funds;
-    // cells[a][b]: the sum, over the stocks (by name) that funds a and b both hold, of the smaller of the
-    // two percentages; cells[a][a] is fund a's top-ten total. Symmetric.
-    std::vector<std::vector<double>> cells;
     std::string commonDate;  // the most common as-of date of the funds; empty when none has a date
 
     [[nodiscard]] std::size_t size() const { return funds.size(); }
-    [[nodiscard]] double at(std::size_t row, std::size_t column) const { return cells[row][column]; }
     // True when at least one fund's as-of date is not the common one.
     [[nodiscard]] bool anyDateDiffers() const;
 };
@@ -45,11 +42,6 @@ using StockPercentages = std::vector<std::pair<std::string, double>>;
 // order of the names.
 [[nodiscard]] double overlapOf(const StockPercentages& first, const StockPercentages& second);
 
-// The overlap of two funds' holdings: for each stock name both hold, the smaller of the two percentages,
-// summed in double precision. A stock a fund lists in several rows counts with the sum of those rows.
-[[nodiscard]] double holdingsOverlap(const std::vector<FundHolding>& first,
-                                     const std::vector<FundHolding>& second);
-
 // The as-of date most of the funds with outcome HoldingsRead carry, among those that carry one. On a tie
 // the latest date wins, taken as the greatest text (dates are written year first). Empty when none has a
 // date.
@@ -58,8 +50,5 @@ using StockPercentages = std::vector<std::pair<std::string, double>>;
 // True when a fund's date is to be marked: a common date exists and the fund's date is another one (an
 // empty date included).
 [[nodiscard]] bool dateDiffers(std::string_view asOfDate, std::string_view commonDate);
-
-// The matrix over the funds with outcome HoldingsRead, in the order given.
-[[nodiscard]] FundOverlap fundOverlap(const std::vector<FundInfo>& funds);
 
 }  // namespace corvelle::collect

@@ -2,6 +2,7 @@
 // facts (name, as-of date, outcome), merges the rows.
 #include "collect/fund_scraper.h"
 
+#include "collect/http_client.h"
 #include "collect/web_address.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
@@ -598,7 +599,7 @@ bool FundScraper::mergeInto(RecordList& table, const std::atomic<bool>* stop)
 ServiceText FundScraper::fetch(Service service, ExpectedReply expected, const std::string& url) const
 {
     // Only http(s) addresses leave the program, whatever the fetcher would do with others.
-    if (!m_fetch || !isWebAddress(url))
+    if (!m_fetch || requestRefusal(url, nullptr) != FetchFailure::None)
         return {};
     return m_fetch(service, expected, url);
 }

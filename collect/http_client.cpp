@@ -186,17 +186,21 @@ const char* toString(FetchFailure failure)
     return "unknown";
 }
 
+FetchFailure requestRefusal(const std::string& url, const std::atomic<bool>* abort)
+{
+    if (!isWebAddress(url))
+        return FetchFailure::NotWebAddress;
+    if (abort != nullptr && abort->load())
+        return FetchFailure::Aborted;
+    return FetchFailure::None;
+}
+
 FetchResult httpGet(const std::string& url, const FetchLimits& limits, const std::atomic<bool>* abort)
 {
     FetchResult result;
-    if (!isWebAddress(url)) {
-        result.failure = FetchFailure::NotWebAddress;
+    result.failure = requestRefusal(url, abort);
+    if (result.failure != FetchFailure::None)
         return result;
-    }
-    if (abort != nullptr && abort->load()) {
-        result.failure = FetchFailure::Aborted;
-        return result;
-    }
     if (!initialiseCurlOnce()) {
         result.failure = FetchFailure::Other;
         return result;

@@ -59,10 +59,15 @@ struct FetchResult {
     FetchFailure failure = FetchFailure::None;
 };
 
+// Whether a request to url may leave the program now: NotWebAddress for anything but an http(s) address
+// with a real host, Aborted once abort (when given) is set, None when it may. Every request asks this
+// first, whichever way it goes out.
+[[nodiscard]] FetchFailure requestRefusal(const std::string& url, const std::atomic<bool>* abort);
+
 // GET of url as HTTP/1.0, no proxy, headers Host, User-Agent, "Accept: */*", "Pragma: no-cache", the
 // limits' Referer when it has one and X-Requested-With when they ask for it; the
-// body whatever the status. Only http and https, also for redirects. abort, when given, stops the
-// transfer as soon as it turns true.
+// body whatever the status. Only http and https, also for redirects (requestRefusal). abort, when given,
+// stops the transfer as soon as it turns true.
 [[nodiscard]] FetchResult httpGet(const std::string& url, const FetchLimits& limits = {},
                                   const std::atomic<bool>* abort = nullptr);
 

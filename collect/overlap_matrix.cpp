@@ -25,7 +25,8 @@ OverlapMatrix::OverlapMatrix(const std::vector<FundInfo>& funds)
 
 double OverlapMatrix::at(std::size_t row, std::size_t column) const
 {
-    // fundOverlap sums each pair once, first fund first, and mirrors it; so does this.
+    // Each pair is summed once, first fund first, and mirrored, so (a, b) and (b, a) show the very same
+    // value.
     const std::size_t first = std::min(row, column);
     const std::size_t second = std::max(row, column);
     return overlapOf(m_percentages[first], m_percentages[second]);

@@ -11,13 +11,14 @@ namespace corvelle::collect {
 
 class OverlapMatrix {
 public:
-    // The funds with outcome HoldingsRead, in the order given, as fundOverlap takes them.
+    // The funds with outcome HoldingsRead, in the order given.
     explicit OverlapMatrix(const std::vector<FundInfo>& funds);
 
     [[nodiscard]] std::size_t size() const { return m_header.funds.size(); }
-    // The funds and the common date, as fundOverlap gives them; its cells are left empty.
+    // The funds and the common date.
     [[nodiscard]] const FundOverlap& header() const { return m_header; }
-    // The value fundOverlap gives at (row, column), summed now.
+    // At (row, column), summed now: for each stock name both funds hold, the smaller of the two
+    // percentages, in double precision; (a, a) is fund a's top-ten total, and (a, b) equals (b, a).
     [[nodiscard]] double at(std::size_t row, std::size_t column) const;
     // The largest finite cell: a diagonal one, as no overlap exceeds a fund's own total; 0 for none.
     [[nodiscard]] double largest() const { return m_largest; }

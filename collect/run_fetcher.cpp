@@ -9,23 +9,31 @@
 
 namespace corvelle::collect {
 
+FetchLimits runLimits(const ServiceAddresses& addresses, ServicesAsked asked, FetchLimits base,
+                      CurlShare* share, const std::atomic<bool>* abort)
+{
+    if (share != nullptr)
+        base.share = share;
+    if (!base.reachableServices)
+        base.reachableServices =
+            endpointsOfServices(chosenServiceAddresses(addresses, asked == ServicesAsked::AllThree), abort);
+    return base;
+}
+
 RunFetcher::RunFetcher(const ServiceAddresses& addresses, FetchLimits limits, const std::atomic<bool>& abort,
                        PacingEvents events)
-    : m_limits(std::move(limits)), m_pacer(m_limits.pacing, abort, std::move(events)),
-      m_fundSiteBase(addresses.fundSiteBase), m_abort(abort)
-{
-    m_limits.share = &m_share;
     // The chosen names are resolved here, on the worker, and closing the window does not wait for a
     // look-up that hangs. A run asks only the fund site and the quote service: the archive's name is
     // left to the window that asks it.
-    if (!m_limits.reachableServices)
-        m_limits.reachableServices = endpointsOfServices(chosenServiceAddresses(addresses, false), &abort);
+    : m_limits(runLimits(addresses, ServicesAsked::FundSiteAndQuotes, std::move(limits), &m_share, &abort)),
+      m_pacer(m_limits.pacing, abort, std::move(events)), m_fundSiteBase(addresses.fundSiteBase),
+      m_abort(abort)
+{
 }
 
 std::string RunFetcher::fetch(const std::string& url) const
 {
-    if (m_abort.load())
-        return {};
+    // Nothing once aborted: httpGet refuses then, as it refuses anything but http(s).
     return fetchText(resolveLink(url, m_fundSiteBase), m_limits, &m_abort);
 }
 

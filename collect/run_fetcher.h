@@ -14,6 +14,18 @@
 
 namespace corvelle::collect {
 
+// The services one run of requests asks: an analysis the fund site and the quote service, the archive
+// requests all three.
+enum class ServicesAsked { FundSiteAndQuotes, AllThree };
+
+// The limits every request of one run goes out with, whichever run: base through share (when given), so
+// host names are looked up and TLS sessions negotiated once for the run, and, when base sets none, the
+// address policy of the services asked: a loopback, private, shared or link-local address only at the
+// address and port of one of them. Their names are resolved here (call it off the UI thread); abort cuts
+// that look-up short.
+[[nodiscard]] FetchLimits runLimits(const ServiceAddresses& addresses, ServicesAsked asked, FetchLimits base,
+                                    CurlShare* share, const std::atomic<bool>* abort);
+
 // Made once per run, on the run's worker; every request of the run goes through it, so host names are
 // looked up and TLS sessions negotiated once per run. Not copied or moved: the limits point at its share.
 class RunFetcher {

@@ -2,9 +2,9 @@
 #include "export/list_view_exporter.h"
 
 #include "platform/files.h"
+#include "results/ui_ports.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
-#include "view/ui_ports.h"
 
 namespace corvelle::exporting {
 
@@ -117,7 +117,7 @@ std::string ListViewExporter::htmlTable(TitleRow titleRow) const
             // A code or name that a spreadsheet would take for a formula is marked as text first, then
             // capped like every cell.
             const std::string cell =
-                collect::isTextColumn(column) && m_list
+                results::isTextColumn(column) && m_list
                     ? capToCapacity(text::spreadsheetTextCell(m_list->cellText(row, column)), kCellCapacity)
                     : cellText(row, column, kCellCapacity);
             appendElement(out, "    <td>", cell, "</td>");

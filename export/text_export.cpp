@@ -1,8 +1,8 @@
 // The tab-separated text of a report list.
 #include "export/text_export.h"
 
+#include "results/ui_ports.h"
 #include "text/text_rules.h"
-#include "view/ui_ports.h"
 
 namespace corvelle::exporting {
 
@@ -22,7 +22,7 @@ std::string listToText(const ListSource& list)
         const int columns = list.columnCount();
         for (int column = 0; column < columns; ++column) {
             const std::string cell = list.cellText(row, column);
-            line += collect::isTextColumn(column) ? text::spreadsheetTextCell(cell) : cell;
+            line += results::isTextColumn(column) ? text::spreadsheetTextCell(cell) : cell;
             line += '\t';
         }
     }

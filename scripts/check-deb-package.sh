@@ -19,7 +19,7 @@ if ! (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1); then
   cat "$build/cpack.log" >&2
   fail "cpack could not make the package"
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(scripts/project-version.sh "$build")
 deb="$build/corvelle_${version}_$(dpkg --print-architecture).deb"
 [[ -f $deb ]] || fail "cpack made no $deb"
 echo "check-deb-package: $deb"

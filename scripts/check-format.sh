@@ -3,8 +3,9 @@
 # number of findings, and fails. Fix them with `clang-format -i FILE...` (the clang-format this runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/program-folders.sh
 clang_format=${CLANG_FORMAT:-clang-format}
-mapfile -d '' files < <(find platform text collect shell view export app tests tools bench fuzz -type f \
+mapfile -d '' files < <(find "${program_folders[@]}" tests tools bench fuzz -type f \
   \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

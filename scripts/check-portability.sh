@@ -5,16 +5,19 @@
 # a posix/ folder, built on POSIX only. Fast: one grep over the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/program-folders.sh
+# Every folder above the platform layer.
+portable=("${program_folders[@]:1}" tests tools)
 
 # Headers and calls that exist only on POSIX systems (or only on Linux), and their usual spellings.
 pattern='#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|sys/[a-z_/]+\.h|dlfcn\.h|iconv\.h|netdb\.h|arpa/[a-z_]+\.h|netinet/[a-z_]+\.h|poll\.h|pthread\.h|pwd\.h|langinfo\.h|termios\.h|syslog\.h|spawn\.h)>'
 pattern+='|\b(locale_t|newlocale|uselocale|freelocale|strtod_l|mkstemp|mkdtemp|fsync|fdatasync|sigaction|dlopen|dlsym|iconv_open|localtime_r|gmtime_r|readlink|getpid|fchmod|lstat)\b'
 pattern+='|/proc/self'
 
-if matches=$(grep -rnE "$pattern" text collect shell view export app tests tools --include='*.cpp' --include='*.h' |
+if matches=$(grep -rnE "$pattern" "${portable[@]}" --include='*.cpp' --include='*.h' |
   grep -vE '^tests/support/platform/|^tests/[a-z]+/posix/'); then
   echo "check-portability: platform-specific code outside platform/ (move it behind the platform layer):" >&2
   echo "$matches" >&2
   exit 1
 fi
-echo "check-portability: text/ collect/ shell/ view/ export/ app/ tests/ tools/ use no POSIX-only header or call"
+echo "check-portability: ${portable[*]/%//} use no POSIX-only header or call"

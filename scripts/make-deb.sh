@@ -16,7 +16,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL
 cmake --build "$build" -j "$(nproc)" --target corvelle corvelle_tune
 (cd "$build" && cpack -G DEB >/dev/null)
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$("$root/scripts/project-version.sh" "$build")
 package="corvelle_${version}_$(dpkg --print-architecture).deb"
 cp "$build/$package" "$root/$package"
 echo "make-deb: $root/$package"

@@ -23,7 +23,7 @@ source=$(realpath "$(dirname "$0")/..")
 
 objdump=x86_64-w64-mingw32-objdump
 compiler=x86_64-w64-mingw32-g++-posix
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$("$source/scripts/project-version.sh" "$build")
 name=Corvelle-${version:-unknown}-windows-x64
 folder=$output/$name
 setup=$output/Corvelle-${version:-unknown}-setup.exe

@@ -4,9 +4,10 @@
 # configured build folder. Any finding fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/program-folders.sh
 build=${1:-build}
-mapfile -t files < <(ls text/*.cpp collect/*.cpp shell/*.cpp shell/widgets/*.cpp view/*.cpp view/widgets/*.cpp export/*.cpp export/widgets/*.cpp app/*.cpp app/widgets/*.cpp \
-                        platform/*.cpp platform/linux/*.cpp)
+mapfile -t files < <(for folder in "${program_folders[@]:1}"; do ls "$folder"/*.cpp; ls "$folder"/widgets/*.cpp 2>/dev/null || true; done
+                      ls platform/*.cpp platform/linux/*.cpp)
 # A check that did not run has found nothing: a missing tool fails the script like a finding does.
 for tool in run-clang-tidy clang-tidy; do
   if ! command -v "$tool" >/dev/null; then

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // The colour value of red, green and blue (each 0 to 255).
 [[nodiscard]] constexpr std::uint32_t packBgr(std::uint8_t red, std::uint8_t green,
@@ -32,4 +32,4 @@ namespace corvelle::app {
 static_assert(packBgr(255, 105, 42) == 0x2A69FF);
 static_assert(redOf(0x2A69FF) == 255 && greenOf(0x2A69FF) == 105 && blueOf(0x2A69FF) == 42);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -1,7 +1,7 @@
 // CycleCounter's two operations.
 #include "shell/cycle_counter.h"
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 bool CycleCounter::set(std::int32_t maximum, std::int32_t current)
 {
@@ -24,4 +24,4 @@ std::int32_t CycleCounter::step(bool forward)
     return m_current;
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

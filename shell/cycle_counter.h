@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 class CycleCounter {
 public:
@@ -23,4 +23,4 @@ private:
     std::int32_t m_current = 0;
 };
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -307,4 +307,4 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     return result;
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

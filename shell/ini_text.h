@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // Texts and names are GBK bytes. Lines end in LF or CR LF; a line is "[section]", "key=value", a comment
 // (starting with ";" or "#") or anything else, which is kept and otherwise ignored. Section and key names
@@ -36,4 +36,4 @@ findIniValues(std::string_view text, std::string_view section, const std::vector
 [[nodiscard]] std::string withIniValues(std::string_view text, std::string_view section,
                                         const std::vector<std::pair<std::string, std::string>>& values);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/ini_text.h"
+#include "text/amount_text.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
 #include "text/number_text.h"
@@ -17,7 +18,7 @@
 #include <iterator>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -48,14 +49,11 @@ const std::string& holdingAmountSection()
 
 constexpr std::size_t kMaxKeyBytes = 32;
 
-bool isDecimalText(std::string_view value)
-{
-    return !value.empty() && value.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
+// A value is written only when it reads back as an amount by the rule the amount fields use, so the file
+// never holds a value the program wrote and then refuses.
 bool isSavableHoldingAmount(const HoldingAmountSetting& setting)
 {
-    return isPlainSettingKey(setting.first) && isDecimalText(setting.second);
+    return isPlainSettingKey(setting.first) && text::parseAmount(setting.second).ok();
 }
 
 std::optional<std::string> webAddress(std::string_view text, std::string_view key)
@@ -232,4 +230,4 @@ platform::WriteOutcome saveHoldingAmounts(const std::string& path,
     return platform::replaceFileContent(platform::pathFromUtf8(path), updated);
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // The program's settings over the file's text.
 
@@ -50,7 +50,7 @@ using HoldingAmountSetting = std::pair<std::string, std::string>;
                                                                     const std::vector<std::string>& codes);
 
 // text with each pair's key set to its value, every other byte kept (see withIniValue). A pair whose key
-// is not plain or whose value is not a decimal text (digits and points only) is left out.
+// is not plain or whose value is no amount (text::parseAmount) is left out.
 [[nodiscard]] std::string withHoldingAmounts(std::string_view text,
                                              const std::vector<HoldingAmountSetting>& values);
 
@@ -85,4 +85,4 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 [[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
                                                         const std::vector<HoldingAmountSetting>& values);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

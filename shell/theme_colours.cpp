@@ -1,7 +1,7 @@
 // The three themes' colours.
 #include "shell/theme_colours.h"
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 ThemeColours themeColours(std::int32_t theme)
 {
@@ -18,4 +18,4 @@ ThemeColours themeColours(std::int32_t theme)
     }
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

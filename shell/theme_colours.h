@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // One theme: a colour for each of the seven roles.
 struct ThemeColours {
@@ -21,4 +21,4 @@ struct ThemeColours {
 // The colours of theme 1, 2 or 3; every other number gives all seven black.
 [[nodiscard]] ThemeColours themeColours(std::int32_t theme);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

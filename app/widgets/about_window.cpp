@@ -24,9 +24,9 @@ namespace corvelle::app {
 
 namespace {
 
-constexpr unsigned int kBlack = packBgr(0, 0, 0);
-constexpr unsigned int kOrange = packBgr(255, 128, 0);
-constexpr unsigned int kLinkBlue = packBgr(102, 178, 255);  // readable on black
+constexpr unsigned int kBlack = shell::packBgr(0, 0, 0);
+constexpr unsigned int kOrange = shell::packBgr(255, 128, 0);
+constexpr unsigned int kLinkBlue = shell::packBgr(102, 178, 255);  // readable on black
 constexpr int kInstructionPixels = 16;
 constexpr int kLinkPixels = 16;
 constexpr int kContactPixels = 19;
@@ -57,28 +57,29 @@ std::string fileAddress(const std::filesystem::path& path)
     return url.toEncoded().toStdString();
 }
 
-ClickLabel* addLabel(QWidget* window, const char* layoutName, const QRect& geometry, const QFont& font)
+shell::ClickLabel* addLabel(QWidget* window, const char* layoutName, const QRect& geometry, const QFont& font)
 {
-    auto* label = new ClickLabel(window);  // owned by the window
+    auto* label = new shell::ClickLabel(window);  // owned by the window
     label->setObjectName(QString::fromUtf8(layoutName));
     label->setGeometry(geometry);
     label->setFont(font);
     return label;
 }
 
-ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geometry, const QString& caption,
-                    std::string_view link, const std::function<void(const std::string&)>& openAddress)
+shell::ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geometry,
+                           const QString& caption, std::string_view link,
+                           const std::function<void(const std::string&)>& openAddress)
 {
-    QFont font = layoutFont(kLinkPixels, true);
+    QFont font = shell::layoutFont(kLinkPixels, true);
     font.setUnderline(true);
-    ClickLabel* label = addLabel(window, layoutName, geometry, font);
+    shell::ClickLabel* label = addLabel(window, layoutName, geometry, font);
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setCursor(Qt::PointingHandCursor);
-    setPlainToolTip(label, QString::fromStdString(aboutLinkAddress(link)));
-    setTextColour(label, kLinkBlue);
-    QObject::connect(label, &ClickLabel::released, label, [link, openAddress] {
+    shell::setPlainToolTip(label, QString::fromStdString(aboutLinkAddress(link)));
+    shell::setTextColour(label, kLinkBlue);
+    QObject::connect(label, &shell::ClickLabel::released, label, [link, openAddress] {
         if (openAddress)
             openAddress(aboutLinkAddress(link));
     });
@@ -94,14 +95,15 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(851, 372);
     move(50, 50);
-    setBackgroundColour(this, kBlack);
+    shell::setBackgroundColour(this, kBlack);
 
-    ClickLabel* instructions = addLabel(this, "标签_说明", {8, 17, 408, 310}, layoutFont(kInstructionPixels));
-    setControlText(instructions, aboutInstructions());
+    shell::ClickLabel* instructions =
+        addLabel(this, "标签_说明", {8, 17, 408, 310}, shell::layoutFont(kInstructionPixels));
+    shell::setControlText(instructions, aboutInstructions());
     instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundColour(instructions, kOrange);
-    setTextColour(instructions, kBlack);
-    connect(instructions, &ClickLabel::doubleClicked, this, [this] { m_services.tune.stopTune(); });
+    shell::setTextColour(instructions, kBlack);
+    connect(instructions, &shell::ClickLabel::doubleClicked, this, [this] { m_services.tune.stopTune(); });
 
     addLink(this, "超级链接框3", {435, 23, 120, 32}, QString::fromUtf8("捐助"), kDonateLink,
             m_services.openAddress);
@@ -115,31 +117,33 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
             m_services.openAddress);
 
     // The donation picture keeps its proportions in a box made to them, so stretching does not distort.
-    QLabel* donate = newPlainLabel(this);  // owned by the window
+    QLabel* donate = shell::newPlainLabel(this);  // owned by the window
     donate->setObjectName(QString::fromUtf8("图片框1"));
     donate->setGeometry(435, 78, 400, 177);
     donate->setScaledContents(true);
     donate->setPixmap(resourcePicture(kDonatePictureResource));
 
-    ClickLabel* badge = addLabel(this, "图片框2", {440, 280, 40, 40}, font());
+    shell::ClickLabel* badge = addLabel(this, "图片框2", {440, 280, 40, 40}, font());
     badge->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     badge->setPixmap(resourcePicture(kBadgePictureResource));
     badge->setCursor(Qt::PointingHandCursor);
-    connect(badge, &ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
+    connect(badge, &shell::ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
     // A package without the tune's player (the Windows one) says so where the badge would play.
     if (!m_services.tune.canPlay()) {
-        ClickLabel* note = addLabel(this, "标签_乐曲", {435, 257, 400, 20}, layoutFont(kNotePixels));
-        setControlText(note, noTuneNote());
+        shell::ClickLabel* note =
+            addLabel(this, "标签_乐曲", {435, 257, 400, 20}, shell::layoutFont(kNotePixels));
+        shell::setControlText(note, noTuneNote());
         note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setBackgroundColour(note, kBlack);
-        setTextColour(note, kOrange);
+        shell::setBackgroundColour(note, kBlack);
+        shell::setTextColour(note, kOrange);
     }
 
-    ClickLabel* contact = addLabel(this, "标签_2", {640, 296, 195, 49}, layoutFont(kContactPixels));
-    setControlText(contact, contactLine());
+    shell::ClickLabel* contact =
+        addLabel(this, "标签_2", {640, 296, 195, 49}, shell::layoutFont(kContactPixels));
+    shell::setControlText(contact, contactLine());
     contact->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBackgroundColour(contact, kBlack);
-    setTextColour(contact, kOrange);
+    shell::setBackgroundColour(contact, kBlack);
+    shell::setTextColour(contact, kOrange);
 }
 
 AboutWindow::~AboutWindow()
@@ -156,7 +160,7 @@ void openAbout(QWidget* owner, const AboutServices& services)
 void openAboutAddress(const std::string& address)
 {
     if (collect::isWebAddress(address)) {
-        openWebAddress(address);
+        shell::openWebAddress(address);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(address)));

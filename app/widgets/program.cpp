@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QTranslator>
-#include <QTreeWidget>
 
 #include <chrono>
 #include <cstdint>
@@ -41,9 +40,9 @@ ProgramServices desktopServices()
 {
     ProgramServices services;
     services.showMessage = [](const std::string& text, const std::string& detail) {
-        showMessage(text, detail);
+        shell::showMessage(text, detail);
     };
-    services.openWebAddress = openWebAddress;
+    services.openWebAddress = shell::openWebAddress;
     services.openAboutAddress = openAboutAddress;
     services.clock = exporting::currentLocalDateTime;
     services.saveDialog = exporting::runQtSaveDialog;
@@ -62,19 +61,18 @@ bool loadQtTranslation(QTranslator& translator, const QLocale& systemLocale)
     return translator.load(QStringLiteral("qtbase_zh_CN"), folder);
 }
 
-void prepareWindow(MainWindow& window, ThemeState& theme)
+void prepareWindow(shell::MainWindow& window, ThemeState& theme)
 {
-    setControlText(window.codeBox(), std::string());
-    deleteAllRows(window.resultsList());
+    shell::setControlText(window.codeBox(), std::string());
     setControlText(window.progressLabel(), std::string());
-    theme.number = readSavedTheme(settingsFilePath());
+    theme.number = shell::readSavedTheme(shell::settingsFilePath());
     theme.counter.set(3, theme.number);  // a refused value leaves the counter as it was; ★ then gives 1
     applyTheme(window, theme.number);
 }
 
 void saveThemeSetting(const ThemeState& theme)
 {
-    saveTheme(settingsFilePath(), theme.number);
+    shell::saveTheme(shell::settingsFilePath(), theme.number);
 }
 
 Program::Program(ProgramServices services)
@@ -82,37 +80,37 @@ Program::Program(ProgramServices services)
 {
     // The web addresses and the time a run may spend on each service are read once, at start; the theme
     // is read as the window is prepared.
-    const collect::ServiceAddresses addresses = readServiceAddresses(settingsFilePath());
+    const collect::ServiceAddresses addresses = shell::readServiceAddresses(shell::settingsFilePath());
     collect::FetchLimits limits;
-    limits.pacing.serviceBudget = readServiceBudget(settingsFilePath());
+    limits.pacing.serviceBudget = shell::readServiceBudget(shell::settingsFilePath());
     prepareWindow(m_window, m_theme);
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
-    // The look-through window is handed where the settings live, the theme in force, the clipboard, the
+    // The menu's windows are handed where the settings live, the theme in force, the clipboard, the
     // message box and the export's way of asking for a file, for its chart.
-    view::ResultsServices results{
+    windows::ResultsServices results{
         m_services.openWebAddress, m_services.clipboard,
-        view::LookThroughServices{
-            [] { return settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
+        windows::WindowServices{
+            [] { return shell::settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,
             [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
         m_services.sortSeed};
-    m_results =
-        std::make_unique<view::ResultsController>(m_window, addresses, std::move(limits), std::move(results));
+    m_results = std::make_unique<windows::ResultsController>(m_window, addresses, std::move(limits),
+                                                             std::move(results));
     connectThemeLabel(m_window, m_theme, [this](std::int32_t theme) { m_results->applyTheme(theme); });
 
-    QObject::connect(m_window.exportLabel(), &ClickLabel::pressed, &m_window, [this, exportServices] {
-        collect::AnalysisSession& session = m_results->session();
+    QObject::connect(m_window.exportLabel(), &shell::ClickLabel::pressed, &m_window, [this, exportServices] {
+        results::AnalysisSession& session = m_results->session();
         exporting::exportResults(
             &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
     });
-    QObject::connect(m_window.aboutLabel(), &ClickLabel::pressed, &m_window, [this] {
+    QObject::connect(m_window.aboutLabel(), &shell::ClickLabel::pressed, &m_window, [this] {
         openAbout(&m_window, {m_tune, m_services.openAboutAddress});
     });
 
     // The one handler of the window's closing: the order of the shutdown is written out there.
-    QObject::connect(&m_window, &MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
+    QObject::connect(&m_window, &shell::MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
 }
 
 void Program::shutDown()

@@ -8,7 +8,7 @@
 #include "export/widgets/export_command.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
-#include "view/widgets/results_controller.h"
+#include "windows/widgets/results_controller.h"
 
 #include <functional>
 #include <memory>
@@ -23,8 +23,8 @@ namespace corvelle::app {
 // Everything the program reaches outside itself, made once by the program and handed to the parts
 // that use it; tests hand in fakes.
 struct ProgramServices {
-    MessageBoxService showMessage;
-    WebAddressOpener openWebAddress;
+    shell::MessageBoxService showMessage;
+    shell::WebAddressOpener openWebAddress;
     // Opens the About window's links (web addresses and the program's own pages).
     std::function<void(const std::string& address)> openAboutAddress;
     std::function<exporting::LocalDateTime()> clock;
@@ -41,7 +41,7 @@ struct ProgramServices {
 
 // The window's start state: empties the code box, the list and the progress label, reads the saved theme
 // from 配置.ini in the current working directory, sets the counter to it (maximum 3) and paints the window.
-void prepareWindow(MainWindow& window, ThemeState& theme);
+void prepareWindow(shell::MainWindow& window, ThemeState& theme);
 
 // Writes the theme in force to 配置.ini in the current working directory; a failed write is ignored.
 void saveThemeSetting(const ThemeState& theme);
@@ -59,8 +59,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    [[nodiscard]] MainWindow& window() { return m_window; }
-    [[nodiscard]] view::ResultsController& results() { return *m_results; }
+    [[nodiscard]] shell::MainWindow& window() { return m_window; }
+    [[nodiscard]] windows::ResultsController& results() { return *m_results; }
     [[nodiscard]] const ThemeState& theme() const { return m_theme; }
 
     // What closing the window does, in this order: stops a run in progress (aborting its transfer) and
@@ -75,8 +75,8 @@ private:
     ProgramServices m_services;
     ThemeState m_theme;
     AboutTune m_tune;
-    MainWindow m_window;
-    std::unique_ptr<view::ResultsController> m_results;  // before the window goes, its workers stop
+    shell::MainWindow m_window;
+    std::unique_ptr<windows::ResultsController> m_results;  // before the window goes, its workers stop
     bool m_shutDown = false;
 };
 

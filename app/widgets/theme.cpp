@@ -7,48 +7,48 @@
 #include "shell/widgets/windowing.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <array>
 #include <utility>
 
 namespace corvelle::app {
 
-void applyTheme(MainWindow& window, std::int32_t theme)
+void applyTheme(shell::MainWindow& window, std::int32_t theme)
 {
-    const ThemeColours colours = themeColours(theme);
+    const shell::ThemeColours colours = shell::themeColours(theme);
     const std::array<QWidget*, 8> buttons{
         window.analyseLabel(), window.progressLabel(), window.ratioLabel(),  window.repeatCountLabel(),
         window.themeLabel(),   window.aboutLabel(),    window.exportLabel(), window.priceLabel()};
     const std::array<QWidget*, 4> captions{window.inputCaptionLabel(), window.nameCaptionLabel(),
                                            window.progressLabel(), window.codeCaptionLabel()};
 
-    setBackgroundColour(&window, colours.windowBackground);
+    shell::setBackgroundColour(&window, colours.windowBackground);
     for (QWidget* button : buttons)
-        setBackgroundColour(button, colours.buttonBackground);
+        shell::setBackgroundColour(button, colours.buttonBackground);
     for (QWidget* button : buttons)
-        setTextColour(button, colours.buttonText);
+        shell::setTextColour(button, colours.buttonText);
     for (QWidget* caption : captions)
-        setBackgroundColour(caption, colours.captionBackground);
+        shell::setBackgroundColour(caption, colours.captionBackground);
     for (QWidget* caption : captions)
-        setTextColour(caption, colours.captionText);
-    setBackgroundColour(window.codeBox(), colours.fieldBackground);
-    setBackgroundColour(window.resultsList(), colours.fieldBackground);
-    setTextBackgroundColour(window.resultsList(), colours.fieldBackground);
-    setTextColour(window.codeBox(), colours.fieldText);
-    setTextColour(window.resultsList(), colours.fieldText);
+        shell::setTextColour(caption, colours.captionText);
+    shell::setBackgroundColour(window.codeBox(), colours.fieldBackground);
+    shell::setBackgroundColour(window.resultsList(), colours.fieldBackground);
+    shell::setTextBackgroundColour(window.resultsList(), colours.fieldBackground);
+    shell::setTextColour(window.codeBox(), colours.fieldText);
+    shell::setTextColour(window.resultsList(), colours.fieldText);
 }
 
-void nextTheme(MainWindow& window, ThemeState& state)
+void nextTheme(shell::MainWindow& window, ThemeState& state)
 {
     state.number = state.counter.step(true);
     applyTheme(window, state.number);
 }
 
-void connectThemeLabel(MainWindow& window, ThemeState& state,
+void connectThemeLabel(shell::MainWindow& window, ThemeState& state,
                        std::function<void(std::int32_t theme)> themeChanged)
 {
-    QObject::connect(window.themeLabel(), &ClickLabel::pressed, &window,
+    QObject::connect(window.themeLabel(), &shell::ClickLabel::pressed, &window,
                      [&window, &state, themeChanged = std::move(themeChanged)] {
                          nextTheme(window, state);
                          if (themeChanged)

@@ -6,25 +6,27 @@
 #include <cstdint>
 #include <functional>
 
-namespace corvelle::app {
-
+namespace corvelle::shell {
 class MainWindow;
+}
+
+namespace corvelle::app {
 
 // The theme in force and the counter the ★ label steps; one of each for the program's whole life.
 struct ThemeState {
-    CycleCounter counter;     // starts with maximum 0 and current 0
-    std::int32_t number = 0;  // the theme in force
+    shell::CycleCounter counter;  // starts with maximum 0 and current 0
+    std::int32_t number = 0;      // the theme in force
 };
 
 // Paints the window and its controls in theme 1, 2 or 3; any other number paints them black.
-void applyTheme(MainWindow& window, std::int32_t theme);
+void applyTheme(shell::MainWindow& window, std::int32_t theme);
 
 // The ★ label's press: the next theme of the cycle, applied at once (saved only when the window closes).
-void nextTheme(MainWindow& window, ThemeState& state);
+void nextTheme(shell::MainWindow& window, ThemeState& state);
 
 // Binds nextTheme to presses on the window's ★ label; then, when given, tells themeChanged the new theme
 // (other windows repaint in it). state must outlive the window.
-void connectThemeLabel(MainWindow& window, ThemeState& state,
+void connectThemeLabel(shell::MainWindow& window, ThemeState& state,
                        std::function<void(std::int32_t theme)> themeChanged = {});
 
 }  // namespace corvelle::app

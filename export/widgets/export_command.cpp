@@ -13,7 +13,7 @@
 
 #include <QFileDialog>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <utility>
@@ -58,9 +58,9 @@ QString pathText(const std::string& path)
 // What Qt's dialog shows for one entry of the type list.
 QString nameFilterText(const FileFilter& filter)
 {
-    QString patterns = app::toQString(filter.pattern);
+    QString patterns = shell::toQString(filter.pattern);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return app::toQString(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    return shell::toQString(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
 // A refill that has not finished yet leaves the list shorter than the table (or, just begun, empty).
@@ -89,7 +89,7 @@ std::string proposedDirectory(const ExportServices& services)
 
 SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
 {
-    QFileDialog dialog(request.owner, app::toQString(request.title), pathText(request.initialDirectory));
+    QFileDialog dialog(request.owner, shell::toQString(request.title), pathText(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A chosen file is replaced without a question, and the extension rule applied after the dialog may
     // change the name, so a question about the typed name could be about the wrong file.
@@ -103,7 +103,7 @@ SaveDialogAnswer runQtSaveDialog(const SaveDialogRequest& request)
     dialog.setNameFilters(nameFilters);
     if (request.filterIndex >= 1 && request.filterIndex <= nameFilters.size())
         dialog.selectNameFilter(nameFilters.at(request.filterIndex - 1));
-    dialog.selectFile(app::toQString(request.defaultName));
+    dialog.selectFile(shell::toQString(request.defaultName));
 
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -154,7 +154,7 @@ std::string askChartImagePath(QWidget* owner, const ExportServices& services)
                            dateTimeStamp(now) + texts().chartNameSuffix, texts().chartFilters, 1);
 }
 
-void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,
+void exportResults(QWidget* owner, QTreeView* resultsList, const std::function<std::size_t()>& tableSize,
                    const ExportServices& services)
 {
     ListViewExporter sheetWriter;

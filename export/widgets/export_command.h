@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace corvelle::exporting {
@@ -47,7 +47,7 @@ struct ExportServices {
     // Asks for the file name; the program hands in runQtSaveDialog. None: the export is cancelled.
     SaveDialogFunction saveDialog;
     // Says why nothing was written; the write's own error goes in the detail. None: nothing is said.
-    app::MessageBoxService showMessage;
+    shell::MessageBoxService showMessage;
     // The folder the program's executable lies in (UTF-8), from which the folder the dialogs propose is
     // decided. None: the running executable's folder.
     std::function<std::string()> executableDirectory{};
@@ -57,7 +57,7 @@ struct ExportServices {
 // message while the list holds fewer rows than the result table (tableSize), before the dialog and
 // again after it; otherwise writes the chosen file and shows a message only when the write failed, with
 // what failed below it.
-void exportResults(QWidget* owner, QTreeWidget* resultsList, const std::function<std::size_t()>& tableSize,
+void exportResults(QWidget* owner, QTreeView* resultsList, const std::function<std::size_t()>& tableSize,
                    const ExportServices& services);
 
 // Asks for the file the look-through chart is saved to, as the export asks for its own: the services'

@@ -3,15 +3,14 @@
 
 #include "export/list_source.h"
 
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace corvelle::exporting {
 
-// Reads a Qt control. Only a QTreeWidget (or a class derived from it) is a report list: it has rows and
-// cells and reports kResultsListKind; any other control reports its own class name as kind and 0 rows
-// and columns.
-// The control must outlive this object and be read on the UI thread.
+// Reads a Qt control. Only a QTreeView (or a class derived from it) is a report list: it has rows and
+// cells, read through its model, and reports kResultsListKind; any other control reports its own class name
+// as kind and 0 rows and columns. The control must outlive this object and be read on the UI thread.
 class QtListSource final : public ListSource {
 public:
     explicit QtListSource(const QWidget* control);
@@ -24,7 +23,7 @@ public:
 
 private:
     const QWidget* m_control;
-    const QTreeWidget* m_list;  // m_control as a report list, or null
+    const QTreeView* m_list;  // m_control as a report list, or null
 };
 
 }  // namespace corvelle::exporting

@@ -3,7 +3,7 @@
 
 #include <QMouseEvent>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
@@ -37,4 +37,4 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event)
     QLabel::mouseDoubleClickEvent(event);
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -26,4 +26,4 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -4,12 +4,13 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <array>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
@@ -68,15 +69,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_codeBox->setFont(layoutFont(kBoldPixels, true));
     m_codeBox->setPlainText(QStringLiteral("481010\n002264"));
 
-    m_resultsList = new QTreeWidget(this);
+    m_resultsList = new QTreeView(this);
     m_resultsList->setObjectName(QString::fromUtf8("超级列表框1"));
     m_resultsList->setGeometry(176, 56, 560, 480);
     m_resultsList->setFont(layoutFont(kTextPixels));
-    m_resultsList->setColumnCount(static_cast<int>(kColumns.size()));
+    // The columns and their titles, with no rows: the results' own model takes them over when it is
+    // attached (view/widgets/results_list_model), and until then the list is an empty list of them.
+    auto* columns = new QStandardItemModel(0, static_cast<int>(kColumns.size()), m_resultsList);
     QStringList titles;
     for (const ColumnSpec& column : kColumns)
         titles << QString::fromUtf8(column.title);
-    m_resultsList->setHeaderLabels(titles);
+    columns->setHorizontalHeaderLabels(titles);
+    m_resultsList->setModel(columns);
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
         m_resultsList->setColumnWidth(i, kColumns[static_cast<std::size_t>(i)].width);
     m_resultsList->header()->setStretchLastSection(false);
@@ -90,8 +94,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_resultsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_resultsList->setSortingEnabled(false);
     m_resultsList->setUniformRowHeights(true);
-    connect(m_resultsList, &QTreeWidget::itemDoubleClicked, this,
-            [this] { emit resultsListDoubleClicked(); });
+    // Only a double-click on a row: one on the empty space below the rows opens nothing.
+    connect(m_resultsList, &QTreeView::doubleClicked, this, [this] { emit resultsListDoubleClicked(); });
 
     m_analyse = addLabel("标签_分析", {24, 546, 128, 40}, "分析", kBoldPixels, true, kButtonAlignment);
     m_progress = addLabel("标签_进度", {177, 546, 335, 40}, "", kTextPixels, false, kCaptionAlignment);
@@ -128,4 +132,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

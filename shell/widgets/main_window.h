@@ -7,9 +7,9 @@
 
 class QCloseEvent;
 class QPlainTextEdit;
-class QTreeWidget;
+class QTreeView;
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // The window and its controls, each under its layout name as objectName. The window itself knows no
 // handler: the program connects the labels' signals and aboutToClose to the work they start.
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] ClickLabel* themeLabel() const { return m_theme; }                // 标签_颜色切换
     [[nodiscard]] ClickLabel* aboutLabel() const { return m_about; }                // 标签_关于
     [[nodiscard]] QPlainTextEdit* codeBox() const { return m_codeBox; }             // 编辑框_代码
-    [[nodiscard]] QTreeWidget* resultsList() const { return m_resultsList; }        // 超级列表框1
+    [[nodiscard]] QTreeView* resultsList() const { return m_resultsList; }          // 超级列表框1
 
 signals:
     // The window is closing, once. Receivers run in the order they were connected, all before the
@@ -62,7 +62,7 @@ private:
     ClickLabel* m_theme = nullptr;
     ClickLabel* m_about = nullptr;
     QPlainTextEdit* m_codeBox = nullptr;
-    QTreeWidget* m_resultsList = nullptr;
+    QTreeView* m_resultsList = nullptr;
     bool m_closing = false;
 };
 
@@ -70,4 +70,4 @@ private:
 // that Linux has, so Chinese never shows as empty boxes.
 [[nodiscard]] QFont layoutFont(int pixelSize, bool bold = false);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

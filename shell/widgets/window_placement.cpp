@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 void placeOverParent(QWidget* window)
 {
@@ -31,4 +31,4 @@ void placeOverParent(QWidget* window)
     window->move(framed.topLeft());  // a window's position is that of its frame
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

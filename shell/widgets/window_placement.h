@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // What a desktop's title bar and borders usually take around a window, beyond its own size. Before a
 // window is first shown its real frame is not known.
@@ -17,4 +17,4 @@ inline constexpr QSize kUsualWindowFrame(16, 40);
 // then runs off the bottom of a small screen.
 void placeOverParent(QWidget* window);
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

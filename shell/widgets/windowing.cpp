@@ -5,74 +5,30 @@
 #include "shell/bgr_colour.h"
 #include "text/charset.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QBrush>
 #include <QDesktopServices>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTableWidgetItem>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolTip>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
-#include <utility>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 namespace {
 
-// The report list keeps its text background here, so rows appended later get it too.
+// The report list keeps its text background here, where its model reads it for every row it paints.
 constexpr char kTextBackgroundProperty[] = "corvelleTextBackground";
-
-// Rows taken out of the report list, freed a few thousand per pass of the event loop. Freeing 100,000 rows
-// at once holds the window for tens of milliseconds. The rows go with this object, so whatever is left
-// when the list itself goes is freed then.
-class TakenRows final : public QObject {
-public:
-    static constexpr qsizetype kRowsPerPass = 8192;
-
-    TakenRows(QList<QTreeWidgetItem*> rows, QObject* parent) : QObject(parent), m_rows(std::move(rows))
-    {
-        QTimer::singleShot(0, this, &TakenRows::freeSome);
-    }
-    ~TakenRows() override { qDeleteAll(m_rows.begin() + m_freed, m_rows.end()); }
-    TakenRows(const TakenRows&) = delete;
-    TakenRows& operator=(const TakenRows&) = delete;
-
-private:
-    void freeSome()
-    {
-        const qsizetype end = std::min(m_freed + kRowsPerPass, m_rows.size());
-        qDeleteAll(m_rows.begin() + m_freed, m_rows.begin() + end);
-        m_freed = end;
-        if (m_freed == m_rows.size())
-            deleteLater();
-        else
-            QTimer::singleShot(0, this, &TakenRows::freeSome);
-    }
-
-    QList<QTreeWidgetItem*> m_rows;
-    qsizetype m_freed = 0;
-};
-
-QTreeWidgetItem* itemAt(const QTreeWidget* list, int row, int column)
-{
-    if (column < 0 || column >= list->columnCount())
-        return nullptr;
-    return list->topLevelItem(row);
-}
-
-void paintTextBackground(QTreeWidgetItem* item, const QBrush& brush, int columns)
-{
-    for (int column = 0; column < columns; ++column)
-        item->setBackground(column, brush);
-}
 
 // Edit boxes and lists paint their fields with the Base and Text roles, everything else with Window and
 // WindowText.
@@ -131,11 +87,6 @@ void setPlainToolTip(QTableWidgetItem* item, const QString& text)
     item->setToolTip(plainToolTip(text));
 }
 
-void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text)
-{
-    item->setToolTip(column, plainToolTip(text));
-}
-
 void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget, const QRect& area)
 {
     QToolTip::showText(globalPosition, plainToolTip(text), widget, area);
@@ -175,61 +126,51 @@ std::string editBoxText(const QPlainTextEdit* edit)
     return toGbk(text);
 }
 
-void deleteAllRows(QTreeWidget* list)
+QVariant plainToolTipData(int role, const std::string& gbk)
 {
-    // Not clear(): that resets the model, and a list reset from 100,000 rows spends about 100 ms on the
-    // next pass of the event loop. Taking the rows out is one removal and costs a few milliseconds.
-    QList<QTreeWidgetItem*> rows = list->invisibleRootItem()->takeChildren();
-    if (rows.size() <= TakenRows::kRowsPerPass)
-        qDeleteAll(rows);
-    else
-        new TakenRows(std::move(rows), list);  // owned by the list
-}
-
-void appendEmptyRow(QTreeWidget* list)
-{
-    auto* item = new QTreeWidgetItem(list);  // owned by the list
-    QVariant textBackground = list->property(kTextBackgroundProperty);
-    if (textBackground.isValid())
-        paintTextBackground(item, QBrush(textBackground.value<QColor>()), list->columnCount());
-}
-
-void setCellText(QTreeWidget* list, int row, int column, const std::string& gbk)
-{
-    if (QTreeWidgetItem* item = itemAt(list, row, column))
-        item->setText(column, toQString(gbk));
-}
-
-int rowCount(const QTreeWidget* list)
-{
-    return list->topLevelItemCount();
-}
-
-int columnCount(const QTreeWidget* list)
-{
-    return list->columnCount();
-}
-
-std::string cellText(const QTreeWidget* list, int row, int column)
-{
-    const QTreeWidgetItem* item = itemAt(list, row, column);
-    return item ? toGbk(item->text(column)) : std::string();
-}
-
-std::string columnTitle(const QTreeWidget* list, int column)
-{
-    if (column < 0 || column >= list->columnCount())
+    if (role != Qt::ToolTipRole || gbk.empty())
         return {};
-    return toGbk(list->headerItem()->text(column));
+    return plainToolTip(gbk);
 }
 
-int currentSelection(const QTreeWidget* list)
+int rowCount(const QAbstractItemView* list)
 {
+    const QAbstractItemModel* model = list->model();
+    return model ? model->rowCount() : 0;
+}
+
+int columnCount(const QAbstractItemView* list)
+{
+    const QAbstractItemModel* model = list->model();
+    return model ? model->columnCount() : 0;
+}
+
+std::string cellText(const QAbstractItemView* list, int row, int column)
+{
+    const QAbstractItemModel* model = list->model();
+    if (model == nullptr || row < 0 || column < 0 || row >= model->rowCount() ||
+        column >= model->columnCount())
+        return {};
+    return toGbk(model->data(model->index(row, column)).toString());
+}
+
+std::string columnTitle(const QAbstractItemView* list, int column)
+{
+    const QAbstractItemModel* model = list->model();
+    if (model == nullptr || column < 0 || column >= model->columnCount())
+        return {};
+    return toGbk(model->headerData(column, Qt::Horizontal).toString());
+}
+
+int currentSelection(const QAbstractItemView* list)
+{
+    const QItemSelectionModel* selection = list->selectionModel();
+    if (selection == nullptr)
+        return -1;
     int first = -1;
-    for (QTreeWidgetItem* item : list->selectedItems()) {
-        int row = list->indexOfTopLevelItem(item);
-        if (row >= 0 && (first < 0 || row < first))
-            first = row;
+    for (const QModelIndex& index : selection->selectedIndexes()) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
     }
     return first;
 }
@@ -249,13 +190,19 @@ void setTextColour(QWidget* widget, unsigned int bgr)
     setPaletteColour(widget, paintsField(widget) ? QPalette::Text : QPalette::WindowText, bgr);
 }
 
-void setTextBackgroundColour(QTreeWidget* list, unsigned int bgr)
+void setTextBackgroundColour(QAbstractItemView* list, unsigned int bgr)
 {
-    QColor colour = colourFromBgr(bgr);
-    list->setProperty(kTextBackgroundProperty, colour);
-    QBrush brush(colour);
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        paintTextBackground(list->topLevelItem(row), brush, list->columnCount());
+    list->setProperty(kTextBackgroundProperty, colourFromBgr(bgr));
+    // The rows are painted from the model, which asks for the colour as it paints them.
+    list->viewport()->update();
+}
+
+QVariant textBackground(const QAbstractItemView* list)
+{
+    const QVariant colour = list->property(kTextBackgroundProperty);
+    if (!colour.isValid())
+        return {};
+    return QBrush(colour.value<QColor>());
 }
 
 void showMessage(const std::string& gbkText, const std::string& gbkDetail)
@@ -280,4 +227,4 @@ void openWebAddress(const std::string& address)
         QDesktopServices::openUrl(QUrl(toQString(address)));
 }
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

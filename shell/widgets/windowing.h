@@ -13,11 +13,11 @@ class QLabel;
 class QPlainTextEdit;
 class QPoint;
 class QTableWidgetItem;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QAbstractItemView;
+class QVariant;
 class QWidget;
 
-namespace corvelle::app {
+namespace corvelle::shell {
 
 // GBK bytes to a QString and back; characters GBK cannot hold become "?".
 [[nodiscard]] QString toQString(const std::string& gbk);
@@ -38,7 +38,9 @@ namespace corvelle::app {
 [[nodiscard]] QString plainToolTip(const std::string& gbk);
 void setPlainToolTip(QWidget* widget, const QString& text);
 void setPlainToolTip(QTableWidgetItem* item, const QString& text);
-void setPlainToolTip(QTreeWidgetItem* item, int column, const QString& text);
+// What a list model gives for a cell's role: for the tooltip role the text as a plain tooltip, nothing for
+// an empty text or any other role.
+[[nodiscard]] QVariant plainToolTipData(int role, const std::string& gbk);
 // Shows a tooltip at once (for widgets that work out their tooltip when hovered); with an area, it stays
 // while the pointer is inside it.
 void showPlainToolTip(const QPoint& globalPosition, const QString& text, QWidget* widget,
@@ -53,22 +55,22 @@ void setControlText(QPlainTextEdit* edit, const std::string& gbk);
 // The edit box's whole text with CR LF between lines, as a platform edit box returns it.
 [[nodiscard]] std::string editBoxText(const QPlainTextEdit* edit);
 
-// The report list. Rows and columns count from 0.
-void deleteAllRows(QTreeWidget* list);
-void appendEmptyRow(QTreeWidget* list);
-void setCellText(QTreeWidget* list, int row, int column, const std::string& gbk);
-[[nodiscard]] int rowCount(const QTreeWidget* list);
-[[nodiscard]] int columnCount(const QTreeWidget* list);
-[[nodiscard]] std::string cellText(const QTreeWidget* list, int row, int column);
-[[nodiscard]] std::string columnTitle(const QTreeWidget* list, int column);
+// A list read through its model, its texts as GBK. Rows and columns count from 0; a cell, title or count
+// the list lacks gives the empty text or 0.
+[[nodiscard]] int rowCount(const QAbstractItemView* list);
+[[nodiscard]] int columnCount(const QAbstractItemView* list);
+[[nodiscard]] std::string cellText(const QAbstractItemView* list, int row, int column);
+[[nodiscard]] std::string columnTitle(const QAbstractItemView* list, int column);
 // The first selected row, or -1 when none is selected.
-[[nodiscard]] int currentSelection(const QTreeWidget* list);
+[[nodiscard]] int currentSelection(const QAbstractItemView* list);
 
 // Colours: background (and for labels and edit boxes the text colour) take effect at once.
 void setBackgroundColour(QWidget* widget, unsigned int bgr);
 void setTextColour(QWidget* widget, unsigned int bgr);
-// The report list's background behind item texts.
-void setTextBackgroundColour(QTreeWidget* list, unsigned int bgr);
+// The report list's background behind item texts: kept on the list, painted by its model from
+// textBackground (a brush, or nothing before a colour was set).
+void setTextBackgroundColour(QAbstractItemView* list, unsigned int bgr);
+[[nodiscard]] QVariant textBackground(const QAbstractItemView* list);
 
 // The program's message box: caption "信息：", one OK button, modal; returns when closed. A detail that
 // is not empty shows in smaller type below the text.
@@ -82,4 +84,4 @@ void openWebAddress(const std::string& address);
 using MessageBoxService = std::function<void(const std::string& gbkText, const std::string& gbkDetail)>;
 using WebAddressOpener = std::function<void(const std::string& address)>;
 
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -63,7 +63,7 @@ TEST(Program, ClosingTheWindowDuringARunAbortsAndJoinsTheRunThenSavesTheTheme)
     Program program(desktop.services());
     EXPECT_EQ(program.theme().number, 2) << "the saved theme is read at start";
     program.window().show();
-    setControlText(program.window().codeBox(), std::string("900001"));
+    shell::setControlText(program.window().codeBox(), std::string("900001"));
     QTest::mouseClick(program.window().analyseLabel(), Qt::LeftButton);
     ASSERT_TRUE(held.waitUntilRequested()) << "the run never reached the held page";
     QTest::mouseClick(program.window().themeLabel(), Qt::LeftButton);  // 2 becomes 3
@@ -71,8 +71,8 @@ TEST(Program, ClosingTheWindowDuringARunAbortsAndJoinsTheRunThenSavesTheTheme)
     program.window().close();
     EXPECT_FALSE(program.results().session().isRunning());
     EXPECT_FALSE(held.answered()) << "the window waited for the server instead of aborting";
-    EXPECT_EQ(readSavedTheme(settingsFilePath()), 3);
-    EXPECT_EQ(readServiceAddresses(settingsFilePath()).fundSiteBase, server.baseUrl() + "/")
+    EXPECT_EQ(shell::readSavedTheme(shell::settingsFilePath()), 3);
+    EXPECT_EQ(shell::readServiceAddresses(shell::settingsFilePath()).fundSiteBase, server.baseUrl() + "/")
         << "saving the theme keeps the other settings";
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(desktop.opened.empty());

@@ -5,6 +5,7 @@
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 
+#include "tests/support/results_list_qt.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "text/charset.h"
@@ -12,7 +13,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -79,18 +80,17 @@ int countNear(const QImage& image, const QRect& area, Rgb expected)
     return count;
 }
 
-void fillTexts(MainWindow& window)
+void fillTexts(shell::MainWindow& window)
 {
     // The code box's caret inverts what lies under it (white on black) and blinks; keep it out.
     window.codeBox()->clearFocus();
-    setControlText(window.codeBox(), "481010\r\n002264");
-    setControlText(window.progressLabel(), "100 %");
-    appendEmptyRow(window.resultsList());
-    setCellText(window.resultsList(), 0, 0, "600519");
+    shell::setControlText(window.codeBox(), "481010\r\n002264");
+    shell::setControlText(window.progressLabel(), "100 %");
+    testing::showInResultsList(*window.resultsList(), {{"600519"}});
 }
 
 // Checks every themed place of the grabbed window: backgrounds at points, texts by their pixels.
-void expectColours(MainWindow& window, const ExpectedColours& expected, const std::string& name)
+void expectColours(shell::MainWindow& window, const ExpectedColours& expected, const std::string& name)
 {
     QImage image = window.grab().toImage();
     ASSERT_EQ(image.size(), QSize(760, 628)) << name;
@@ -143,7 +143,7 @@ struct StartedWindow {
 
     TempDir folder;
     WorkingDirectory inFolder{folder.path()};
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     bool exposed = false;
 };
@@ -180,12 +180,15 @@ TEST(ThemeColours, RowsKeepTheTextBackgroundAcrossThemeChanges)
     ASSERT_TRUE(started.exposed);
     fillTexts(started.window);
     applyTheme(started.window, 2);
-    QTreeWidget* list = started.window.resultsList();
-    appendEmptyRow(list);
-    setCellText(list, 1, 0, "000001");
+    const QAbstractItemModel* rows = started.window.resultsList()->model();
+    const auto background = [rows](int row, int column) {
+        return rows->data(rows->index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(background(0, 0), QColor(158, 194, 186)) << "row from before";
+    testing::showInResultsList(*started.window.resultsList(), {{"600519"}, {"000001"}});
     expectColours(started.window, kTheme2, "theme 2 after theme 1");
-    EXPECT_EQ(list->topLevelItem(0)->background(0).color(), QColor(158, 194, 186)) << "row from before";
-    EXPECT_EQ(list->topLevelItem(1)->background(4).color(), QColor(158, 194, 186)) << "row appended later";
+    EXPECT_EQ(background(0, 0), QColor(158, 194, 186)) << "rows of a later refill";
+    EXPECT_EQ(background(1, 4), QColor(158, 194, 186)) << "rows of a later refill";
 }
 
 // The ★ label: which theme each press gives, starting from each saved value, and what closing saves.
@@ -207,7 +210,7 @@ TEST(ThemeCycle, StarPressesFromEachSavedValue)
     for (const Case& c : cases) {
         StartedWindow started(c.saved);
         ASSERT_TRUE(started.exposed);
-        MainWindow& window = started.window;
+        shell::MainWindow& window = started.window;
         ThemeState& theme = started.theme;
         for (int expected : c.themesAfterPresses) {
             QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
@@ -216,7 +219,7 @@ TEST(ThemeCycle, StarPressesFromEachSavedValue)
             EXPECT_EQ(shown, buttonBackgrounds[std::max(0, expected)]) << c.name << " " << describe(shown);
         }
         saveThemeSetting(theme);
-        EXPECT_EQ(readSavedTheme(settingsFilePath()), c.themesAfterPresses.back()) << c.name;
+        EXPECT_EQ(shell::readSavedTheme(shell::settingsFilePath()), c.themesAfterPresses.back()) << c.name;
     }
 }
 
@@ -224,13 +227,13 @@ TEST(ThemeSettings, FirstStartCreatesTheFileWithTheThemeReached)
 {
     TempDir folder;
     WorkingDirectory inFolder(folder.path());
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     prepareWindow(window, theme);
     connectThemeLabel(window, theme);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QObject::connect(&window, &MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
+    QObject::connect(&window, &shell::MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
     QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
     window.close();
     EXPECT_EQ(readFileBytes(folder.file("配置.ini")), text::utf8ToGbk("[设置]\r\n颜色=2\r\n"));
@@ -241,7 +244,7 @@ TEST(ThemeSettings, ReadAndWrittenInTheWorkingDirectoryOfTheMoment)
     TempDir startFolder;
     TempDir laterFolder;
     writeFileBytes(startFolder.file("配置.ini"), text::utf8ToGbk("[设置]\n颜色=3\n"));
-    MainWindow window;
+    shell::MainWindow window;
     ThemeState theme;
     {
         WorkingDirectory inStart(startFolder.path());

@@ -1,7 +1,7 @@
 // Reading the code box and walking it: line splitting, repeats, the six-byte rule, progress captions.
 #include "collect/analysis_run.h"
 
-#include "tests/view/analysis_fixtures.h"
+#include "tests/results/analysis_fixtures.h"
 
 #include <gtest/gtest.h>
 

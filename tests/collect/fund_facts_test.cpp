@@ -2,10 +2,10 @@
 // fetch, the fund's own rows, and the fund each record comes from; pages served by a real HTTP server.
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "results/cell_texts.h"
 #include "tests/support/test_server.h"
 #include "text/charset.h"
 #include "tools/sample-site/sample_site.h"
-#include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -330,7 +330,7 @@ TEST_F(FundFactsTest, RecordsNameTheirFundAndTheFundKeepsItsRowsThroughTheMerge)
     EXPECT_EQ(table[0].name, moutai);
     EXPECT_EQ(table[0].repeatCount, 2);
     EXPECT_EQ(table[0].sources, (std::vector<FundShare>{{"481010", 9.87F}, {"002264", 3.5F}}));
-    EXPECT_EQ(view::contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
+    EXPECT_EQ(results::contributingFundsText(table[0]), "481010 9.87%\n002264 3.5%");
     EXPECT_EQ(table[1].name, cmb);
     EXPECT_EQ(table[1].repeatCount, 3);
     EXPECT_EQ(table[1].sources,

@@ -1,6 +1,9 @@
 // Overlap by weight between funds, the most common as-of date, and the funds marked for another date.
 #include "collect/fund_overlap.h"
 
+#include "collect/overlap_matrix.h"
+#include "tests/support/pairwise_overlap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,14 +41,14 @@ std::vector<FundInfo> threeFunds()
 
 TEST(FundOverlap, HandComputedThreeFunds)
 {
-    const FundOverlap overlap = fundOverlap(threeFunds());
+    const OverlapMatrix overlap(threeFunds());
     ASSERT_EQ(overlap.size(), 3U);
     const std::vector<std::vector<double>> expected = {
         {21.75, 15.0, 0.0},
         {15.0, 21.0, 1.75},
         {0.0, 1.75, 11.25},
     };
-    EXPECT_EQ(overlap.cells, expected);
+    EXPECT_EQ(testing::cellsOf(overlap), expected);
     EXPECT_EQ(overlap.at(0, 2), 0.0) << "a pair with nothing in common";
     EXPECT_EQ(overlap.at(1, 1), 21.0) << "the diagonal is the fund's top-ten total, both CMB rows included";
 }
@@ -58,30 +61,30 @@ TEST(FundOverlap, OnlyFundsThatYieldedHoldingsTakePart)
     // A fund whose table had rows, none of them titled: it takes part with nothing.
     funds.push_back(fund("200003", "2026-09-30", {}));
 
-    const FundOverlap overlap = fundOverlap(funds);
+    const OverlapMatrix overlap(funds);
     const std::vector<OverlapFund> expectedFunds = {
         {"110011", "Fund 110011", "2026-09-30", false},
         {"481010", "Fund 481010", "2026-09-30", false},
         {"002264", "Fund 002264", "2026-06-30", true},
         {"200003", "Fund 200003", "2026-09-30", false},
     };
-    EXPECT_EQ(overlap.funds, expectedFunds);
+    EXPECT_EQ(overlap.header().funds, expectedFunds);
     const std::vector<std::vector<double>> expected = {
         {21.75, 15.0, 0.0, 0.0},
         {15.0, 21.0, 1.75, 0.0},
         {0.0, 1.75, 11.25, 0.0},
         {0.0, 0.0, 0.0, 0.0},
     };
-    EXPECT_EQ(overlap.cells, expected);
+    EXPECT_EQ(testing::cellsOf(overlap), expected);
 }
 
 TEST(FundOverlap, NoFundsGiveAnEmptyMatrix)
 {
-    const FundOverlap overlap = fundOverlap({fund("999999", "", {}, FundOutcome::PageNotFetched)});
+    const OverlapMatrix overlap({fund("999999", "", {}, FundOutcome::PageNotFetched)});
     EXPECT_EQ(overlap.size(), 0U);
-    EXPECT_TRUE(overlap.cells.empty());
-    EXPECT_EQ(overlap.commonDate, "");
-    EXPECT_FALSE(overlap.anyDateDiffers());
+    EXPECT_TRUE(testing::cellsOf(overlap).empty());
+    EXPECT_EQ(overlap.header().commonDate, "");
+    EXPECT_FALSE(overlap.header().anyDateDiffers());
 }
 
 TEST(FundOverlap, PercentagesAddUpInDoublePrecisionAndPairsAreSymmetric)
@@ -92,7 +95,7 @@ TEST(FundOverlap, PercentagesAddUpInDoublePrecisionAndPairsAreSymmetric)
         fund("000002", "", {{"C", 0.1F}, {"B", 9.87F}, {"D", 0.3F}, {"A", 1.23F}}),
         fund("000003", "", {{"D", 0.7F}, {"B", 3.33F}, {"C", 0.2F}}),
     };
-    const FundOverlap overlap = fundOverlap(funds);
+    const OverlapMatrix overlap(funds);
     ASSERT_EQ(overlap.size(), 3U);
     EXPECT_EQ(overlap.at(0, 0), 16777218.0);
     EXPECT_DOUBLE_EQ(overlap.at(0, 1), static_cast<double>(1.23F) + 1.0 + static_cast<double>(0.1F));
@@ -101,7 +104,8 @@ TEST(FundOverlap, PercentagesAddUpInDoublePrecisionAndPairsAreSymmetric)
     for (std::size_t a = 0; a < 3; ++a)
         for (std::size_t b = 0; b < 3; ++b)
             EXPECT_EQ(overlap.at(a, b), overlap.at(b, a)) << a << "," << b;
-    EXPECT_EQ(holdingsOverlap(funds[1].holdings, funds[2].holdings), overlap.at(1, 2));
+    EXPECT_EQ(overlapOf(percentagesByName(funds[1].holdings), percentagesByName(funds[2].holdings)),
+              overlap.at(1, 2));
 }
 
 // The per-name sums and the pair sums, bit for bit as a map by name gives them (the first way they were
@@ -200,16 +204,16 @@ TEST(FundOverlap, MostCommonDateAndTheFundsThatDiffer)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(mostCommonDate(c.funds), c.expectedCommon) << c.name;
-        const FundOverlap overlap = fundOverlap(c.funds);
-        EXPECT_EQ(overlap.commonDate, c.expectedCommon) << c.name;
+        const OverlapMatrix overlap(c.funds);
+        EXPECT_EQ(overlap.header().commonDate, c.expectedCommon) << c.name;
         std::vector<bool> differs;
-        for (const OverlapFund& f : overlap.funds) {
+        for (const OverlapFund& f : overlap.header().funds) {
             differs.push_back(f.dateDiffers);
-            EXPECT_EQ(f.dateDiffers, dateDiffers(f.asOfDate, overlap.commonDate)) << c.name;
+            EXPECT_EQ(f.dateDiffers, dateDiffers(f.asOfDate, overlap.header().commonDate)) << c.name;
         }
         EXPECT_EQ(differs, c.expectedDiffers) << c.name;
         const bool anyDiffers = std::find(differs.begin(), differs.end(), true) != differs.end();
-        EXPECT_EQ(overlap.anyDateDiffers(), anyDiffers) << c.name;
+        EXPECT_EQ(overlap.header().anyDateDiffers(), anyDiffers) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 // The funds behind each merged record: kept in analysis order by the merge, listed one per line.
 #include "collect/holding_record.h"
-#include "view/cell_texts.h"
+#include "results/cell_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST(ContributingFundsText, OneLinePerFundWithTheListsFloatFormat)
     for (const auto& c : cases) {
         HoldingRecord record;
         record.sources = c.sources;
-        EXPECT_EQ(view::contributingFundsText(record), c.expected) << c.name;
+        EXPECT_EQ(results::contributingFundsText(record), c.expected) << c.name;
     }
 }
 

@@ -1,6 +1,8 @@
 // The overlap matrix summed on demand against the one summed whole, on random funds.
 #include "collect/overlap_matrix.h"
 
+#include "tests/support/pairwise_overlap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,11 +31,11 @@ TEST(OverlapMatrix, EveryCellIsTheWholeMatrixOne)
                 fund.holdings.push_back({"S" + std::to_string(stock(random)), ratio(random)});
             funds.push_back(fund);
         }
-        const FundOverlap whole = fundOverlap(funds);
+        const testing::PairwiseOverlap whole = testing::pairwiseOverlap(funds);
         const OverlapMatrix matrix(funds);
         ASSERT_EQ(matrix.size(), whole.size());
-        EXPECT_EQ(matrix.header().funds, whole.funds);
-        EXPECT_EQ(matrix.header().commonDate, whole.commonDate);
+        EXPECT_EQ(matrix.header().funds, whole.header.funds);
+        EXPECT_EQ(matrix.header().commonDate, whole.header.commonDate);
         double largest = 0.0;
         for (std::size_t a = 0; a < whole.size(); ++a) {
             for (std::size_t b = 0; b < whole.size(); ++b) {

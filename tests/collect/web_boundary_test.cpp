@@ -5,10 +5,10 @@
 #include "collect/address_policy.h"
 #include "collect/fund_scraper.h"
 #include "collect/http_client.h"
+#include "results/analysis_session.h"
+#include "results/cell_texts.h"
+#include "tests/results/analysis_fixtures.h"
 #include "tests/support/listening_socket.h"
-#include "tests/view/analysis_fixtures.h"
-#include "view/analysis_session.h"
-#include "view/cell_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ TEST(ProgramSession, PageLinksReachNoOtherPortOfTheServicesLoopback)
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
     {
-        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()}, limits);
+        results::AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()}, limits);
         ASSERT_TRUE(session.startAnalysis("777777"));
         while (session.isRunning())
             std::this_thread::sleep_for(1ms);
@@ -212,7 +212,7 @@ TEST(ProgramSession, PageLinksReachOnlyTheChosenServicesOfARun)
         testing::RecordingDisplay display{ui};
         (void)elsewhere.acceptedConnections();  // counts from here
         {
-            AnalysisSession session(ui, display, c.addresses, limits);
+            results::AnalysisSession session(ui, display, c.addresses, limits);
             ASSERT_TRUE(session.startAnalysis("777777"));
             while (session.isRunning())
                 std::this_thread::sleep_for(1ms);
@@ -315,8 +315,8 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     testing::PlainThreadDispatcher ui;
     testing::RecordingDisplay display{ui};
     {
-        AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()},
-                                declaredLimits(server));
+        results::AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()},
+                                         declaredLimits(server));
         ASSERT_TRUE(session.startAnalysis("666666"));
         while (session.isRunning())
             std::this_thread::sleep_for(1ms);
@@ -355,7 +355,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
         }
         // The list shows the same rows, none with a non-finite number.
         ASSERT_EQ(display.rows.size(), table.size());
-        for (const CellRow& row : display.rows) {
+        for (const results::CellRow& row : display.rows) {
             for (const std::string& cell : row)
                 EXPECT_TRUE(cell.find("inf") == std::string::npos && cell.find("nan") == std::string::npos)
                     << cell.substr(0, 20);

@@ -6,13 +6,14 @@
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/results_list_qt.h"
 #include "tests/support/system_error_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -46,21 +47,12 @@ std::vector<std::string> folderEntries(const fs::path& folder)
 
 class ExportCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_list.setColumnCount(5);
-        fillList(testing::resultsRows());
-    }
+    void SetUp() override { fillList(testing::resultsRows()); }
 
-    // What a refill does to the list, row by row.
+    // What a refill does to the list: its rows replaced at once.
     void fillList(const std::vector<std::vector<std::string>>& rows)
     {
-        app::deleteAllRows(&m_list);
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            app::appendEmptyRow(&m_list);
-            for (std::size_t column = 0; column < rows[row].size(); ++column)
-                app::setCellText(&m_list, static_cast<int>(row), static_cast<int>(column), rows[row][column]);
-        }
+        testing::showInResultsList(m_list, rows, testing::resultsTitles());
     }
 
     // The user confirms name (relative to the test folder) with the given type selected.
@@ -79,7 +71,7 @@ protected:
 
     [[nodiscard]] std::vector<std::string> files() const { return folderEntries(m_folder.path()); }
 
-    QTreeWidget m_list;
+    QTreeView m_list;
     std::size_t m_tableSize = 3;
     testing::TempDir m_folder;
     std::function<SaveDialogAnswer(const SaveDialogRequest&)> m_dialog;
@@ -103,7 +95,7 @@ protected:
 
 TEST_F(ExportCommand, EmptyListDoesNothing)
 {
-    app::deleteAllRows(&m_list);
+    fillList({});
     for (std::size_t tableSize : {0U, 3U}) {
         m_tableSize = tableSize;
         runExport();

@@ -5,6 +5,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
+#include "tests/support/results_list_qt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -68,14 +69,8 @@ TEST(ExportDialog, ProposedNameAcceptedWithEnterWritesText)
     testing::writeFileBytes(proposedFile, "not an export\r\n");
     const std::string workingDirectory = platform::currentDirectory();
 
-    QTreeWidget list;
-    list.setColumnCount(5);
-    const auto rows = testing::resultsRows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        app::appendEmptyRow(&list);
-        for (std::size_t column = 0; column < rows[row].size(); ++column)
-            app::setCellText(&list, static_cast<int>(row), static_cast<int>(column), rows[row][column]);
-    }
+    QTreeView list;
+    testing::showInResultsList(list, testing::resultsRows(), testing::resultsTitles());
 
     DialogSeen seen;
     // Never hang the suite: whatever modal window is still open well after Enter is closed and reported.

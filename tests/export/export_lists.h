@@ -2,8 +2,8 @@
 #pragma once
 
 #include "export/list_view_exporter.h"
-#include "export/memory_list.h"
 #include "tests/support/gbk.h"
+#include "tests/support/memory_list.h"
 #include "text/charset.h"
 
 #include <string>

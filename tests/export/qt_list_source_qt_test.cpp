@@ -5,11 +5,12 @@
 #include "shell/widgets/windowing.h"
 #include "tests/export/export_lists.h"
 #include "tests/export/golden_file.h"
+#include "tests/support/results_list_qt.h"
 #include "tests/support/temp_dir.h"
 
 #include <QListWidget>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -20,28 +21,18 @@ namespace corvelle::exporting {
 namespace {
 
 // A results list made by deriving from the report list, as a window may do to add behaviour.
-class DerivedResultsView : public QTreeWidget {
+class DerivedResultsView : public QTreeView {
     Q_OBJECT
 };
 
-template <typename List> void fillResults(List& list)
+void fillResults(QTreeView& list)
 {
-    QStringList titles;
-    for (const std::string& title : testing::resultsTitles())
-        titles << app::toQString(title);
-    list.setColumnCount(static_cast<int>(titles.size()));
-    list.setHeaderLabels(titles);
-    const auto rows = testing::resultsRows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        app::appendEmptyRow(&list);
-        for (std::size_t column = 0; column < rows[row].size(); ++column)
-            app::setCellText(&list, static_cast<int>(row), static_cast<int>(column), rows[row][column]);
-    }
+    testing::showInResultsList(list, testing::resultsRows(), testing::resultsTitles());
 }
 
 TEST(QtListSource, ReadsTheTreeAsTheListShowsIt)
 {
-    QTreeWidget tree;
+    QTreeView tree;
     fillResults(tree);
     tree.setHeaderHidden(true);  // the results list hides its header; its titles still count
     const QtListSource source(&tree);

@@ -7,7 +7,7 @@ source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/build"
-for command in bash env ls grep nproc dirname tail head cat; do
+for command in bash env ls grep nproc dirname tail head cat sed sort cut; do
   ln -s "$(command -v "$command")" "$work/bin/$command"
 done
 

@@ -10,20 +10,31 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 make_tree() {  # make_tree: a program whose every tooltip, label and message goes the plain way
   rm -rf "$work/tree"
-  mkdir -p "$work/tree/scripts" "$work/tree/shell/widgets" "$work/tree/view/widgets" "$work/tree/export" \
-    "$work/tree/app"
-  cp "$source_dir/scripts/check-plain-text.sh" "$work/tree/scripts/"
+  mkdir -p "$work/tree/scripts" "$work/tree/docs" "$work/tree/shell/widgets" "$work/tree/windows/widgets" \
+    "$work/tree/export" "$work/tree/app" "$work/tree/collect"
+  cp "$source_dir/scripts/check-plain-text.sh" "$source_dir/scripts/program-folders.sh" "$work/tree/scripts/"
+  cat >"$work/tree/docs/ARCHITECTURE.md" <<'TABLE'
+<!-- floors -->
+| 5 | `app/` | the program |
+| 4 | `export/` | the export |
+| 3 | `windows/` | the windows |
+| 2 | `shell/` | the shell |
+| 1 | `collect/` | no windows here |
+<!-- /floors -->
+TABLE
+  # Below the shell nothing makes a window, so its words are not looked at.
+  printf 'const char* help = "call setToolTip( on a QLabel";\n' >"$work/tree/collect/words.cpp"
   cat >"$work/tree/shell/widgets/windowing.cpp" <<'CPP'
 void setPlainToolTip(QWidget* widget, const QString& text) { widget->setToolTip(plainToolTip(text)); }
 QLabel* newPlainLabel(QWidget* parent) { auto* label = new QLabel(parent); return label; }
 void showMessage() { QMessageBox box; box.setTextFormat(Qt::PlainText); }
 CPP
-  cat >"$work/tree/view/widgets/window.cpp" <<'CPP'
+  cat >"$work/tree/windows/widgets/window.cpp" <<'CPP'
 // A tooltip names the fund; setToolTip in a comment is not a call.
 void show(QTableWidgetItem* item, QWidget* parent)
 {
-    app::setPlainToolTip(item, item->text());
-    QLabel* label = app::newPlainLabel(parent);
+    shell::setPlainToolTip(item, item->text());
+    QLabel* label = shell::newPlainLabel(parent);
     label->setText(QStringLiteral("QLabel*"));
 }
 CPP
@@ -58,8 +69,8 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   make_tree
-  printf '%s\n' "${entry#*|}" >>"$work/tree/view/widgets/window.cpp"
-  run_check "${entry%%|*}" fail "view/widgets/window.cpp:8:"
+  printf '%s\n' "${entry#*|}" >>"$work/tree/windows/widgets/window.cpp"
+  run_check "${entry%%|*}" fail "windows/widgets/window.cpp:8:"
 done
 
 make_tree

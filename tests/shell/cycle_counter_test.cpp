@@ -5,7 +5,7 @@
 
 #include <climits>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 TEST(CycleCounterSet, RefusesMaximumBelowOneOrCurrentAboveMaximumAndKeepsTheOldPair)
@@ -82,4 +82,4 @@ TEST(CycleCounterStep, WrapsAtTheEndsOfTheIntegerRange)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

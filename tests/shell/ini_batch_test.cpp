@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 const char* const kTexts[] = {
@@ -55,4 +55,4 @@ TEST(IniBatch, ManyKeysAtOnceEqualOneKeyAtATime)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 using testing::gbk;
@@ -45,4 +45,4 @@ TEST(IniBlanks, AroundNamesAndValuesAsEverywhereElse)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

@@ -12,13 +12,13 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 struct ControlLayout {
@@ -99,7 +99,7 @@ TEST(MainWindowLayout, TypedAccessorsReachTheNamedControls)
     for (const auto& [label, name] : labels)
         EXPECT_EQ(label->objectName(), QString::fromUtf8(name));
     EXPECT_EQ(window.codeBox(), window.findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框_代码")));
-    EXPECT_EQ(window.resultsList(), window.findChild<QTreeWidget*>(QString::fromUtf8("超级列表框1")));
+    EXPECT_EQ(window.resultsList(), window.findChild<QTreeView*>(QString::fromUtf8("超级列表框1")));
 }
 
 TEST(MainWindowLayout, CodeBoxIsABoldMultiLineEditHoldingTheSampleCodes)
@@ -117,7 +117,7 @@ TEST(MainWindowLayout, CodeBoxIsABoldMultiLineEditHoldingTheSampleCodes)
 TEST(MainWindowLayout, ResultsListIsAFiveColumnReportWithoutHeaderStrip)
 {
     MainWindow window;
-    QTreeWidget* list = window.resultsList();
+    QTreeView* list = window.resultsList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(176, 56, 560, 480));
     EXPECT_EQ(list->font().pixelSize(), 19);
@@ -127,7 +127,7 @@ TEST(MainWindowLayout, ResultsListIsAFiveColumnReportWithoutHeaderStrip)
         {"股票代码", 100}, {"股票名称", 130}, {"股票价格", 120}, {"持仓比例", 120}, {"出现次数", 70}};
     ASSERT_EQ(columnCount(list), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(list->headerItem()->text(i), QString::fromUtf8(columns[i].first)) << i;
+        EXPECT_EQ(columnTitle(list, i), toGbk(QString::fromUtf8(columns[i].first))) << i;
         EXPECT_EQ(list->columnWidth(i), columns[i].second) << i;
     }
     EXPECT_TRUE(list->isHeaderHidden());
@@ -140,21 +140,20 @@ TEST(MainWindowLayout, ResultsListIsAFiveColumnReportWithoutHeaderStrip)
     expectDrawable(list->font(), QString::fromUtf8("贵州茅台腾讯控股宁德时代"), "超级列表框1");
 }
 
-TEST(PrepareWindow, EmptiesTheCodeBoxTheListAndTheProgressLabel)
+TEST(PrepareWindow, EmptiesTheCodeBoxAndTheProgressLabelAndLeavesTheListEmpty)
 {
     testing::TempDir folder;
     testing::WorkingDirectory inFolder(folder.path());
     MainWindow window;
-    appendEmptyRow(window.resultsList());
     setControlText(window.progressLabel(), "50 %");
 
-    ThemeState theme;
-    prepareWindow(window, theme);
+    app::ThemeState theme;
+    app::prepareWindow(window, theme);
 
     EXPECT_EQ(editBoxText(window.codeBox()), "");
     EXPECT_EQ(rowCount(window.resultsList()), 0);
     EXPECT_EQ(window.progressLabel()->text(), QString());
-    EXPECT_EQ(columnCount(window.resultsList()), 5) << "emptying keeps the columns";
+    EXPECT_EQ(columnCount(window.resultsList()), 5) << "an empty list still has its columns";
 }
 
 class LabelMouse : public ::testing::Test {
@@ -211,12 +210,13 @@ TEST(ResultsListMouse, DoubleClickOnARowIsReported)
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTreeWidget* list = window.resultsList();
-    appendEmptyRow(list);
-    setCellText(list, 0, 1, "row");
+    QTreeView* list = window.resultsList();
+    QAbstractItemModel* rows = list->model();  // the window's own empty list of columns, given a row here
+    ASSERT_TRUE(rows->insertRow(0));
+    ASSERT_TRUE(rows->setData(rows->index(0, 1), QStringLiteral("row")));
     QSignalSpy doubleClicked(&window, &MainWindow::resultsListDoubleClicked);
 
-    QRect row = list->visualItemRect(list->topLevelItem(0));
+    QRect row = list->visualRect(rows->index(0, 1));
     // QTest's double-click carries only the second press; the first click comes before it.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -237,4 +237,4 @@ TEST(MainWindowClose, AboutToCloseIsEmittedOnceWithReceiversInConnectionOrder)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

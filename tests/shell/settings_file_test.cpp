@@ -7,6 +7,7 @@
 #include "tests/support/gbk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
+#include "text/amount_text.h"
 #include "text/charset.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -437,6 +438,33 @@ TEST(WithHoldingAmounts, ChangesOnlyTheValuesAndKeepsEveryOtherByte)
         EXPECT_EQ(withHoldingAmounts(text, {unsafe}), text) << unsafe.first << "=" << unsafe.second;
 }
 
+TEST(WithHoldingAmounts, WritesExactlyTheValuesTheAmountRuleReads)
+{
+    // The values below are the ones a digits-and-points test once judged otherwise than the amount
+    // fields: written then refused on reading, or refused though they are amounts.
+    struct Case {
+        const char* value;  // UTF-8
+        bool written;
+    };
+    const Case cases[] = {
+        {"1.2.3", false}, {".", false}, {"1.234", false}, {"1000000000000.01", false}, {"1,000", false},
+        {"１２", true},   {"5.", true}, {".5", true},     {"1000000000000", true},     {"0", true},
+    };
+    const std::string before = gbk("[设置]\n颜色=2\n");
+    for (const Case& c : cases) {
+        const std::string value = gbk(c.value);
+        EXPECT_EQ(text::parseAmount(value).ok(), c.written) << c.value;
+        const std::string after = withHoldingAmounts(before, {{"481010", value}});
+        EXPECT_EQ(after != before, c.written) << c.value;
+        if (c.written) {
+            // What was written reads back as the same amount.
+            const std::map<std::string, std::string> read = holdingAmountTexts(after, {"481010"});
+            ASSERT_EQ(read.count("481010"), 1U) << c.value;
+            EXPECT_EQ(text::parseAmount(read.at("481010")), text::parseAmount(value)) << c.value;
+        }
+    }
+}
+
 TEST(IsPlainSettingKey, LettersAndDigitsOnly)
 {
     EXPECT_TRUE(isPlainSettingKey("481010"));
@@ -509,4 +537,4 @@ TEST_F(SettingsFileOnDisk, HoldingAmountsNotSavedSayWhy)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

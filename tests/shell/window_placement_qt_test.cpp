@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 struct PlacementCase {
@@ -73,4 +73,4 @@ TEST(PlaceOverParent, AWindowThatCannotShrinkKeepsItsTopLeftOnTheScreen)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell

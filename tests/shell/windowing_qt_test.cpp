@@ -13,11 +13,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QStringList>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::app {
+namespace corvelle::shell {
 namespace {
 
 using testing::gbk;
@@ -128,95 +130,94 @@ TEST(EditBoxText, TypedLinesComeBackWithCrLf)
     EXPECT_EQ(editBoxText(&edit), "481010\r\n002264");
 }
 
-TEST(ReportList, RowsKeepTheOrderTheyWereAppendedIn)
+// A list of the given GBK rows under the given GBK titles, its header strip hidden as the results list's.
+std::unique_ptr<QTreeView> listOf(const std::vector<std::string>& titles,
+                                  const std::vector<std::vector<std::string>>& rows)
 {
-    QTreeWidget list;
-    list.setColumnCount(5);
-    list.setHeaderLabels({QString::fromUtf8("股票代码"), QStringLiteral("b"), QStringLiteral("c"),
-                          QStringLiteral("d"), QStringLiteral("e")});
-    list.setHeaderHidden(true);
-    EXPECT_EQ(columnCount(&list), 5) << "the hidden header strip still counts its columns";
-    EXPECT_EQ(columnTitle(&list, 0), gbk("股票代码"));
-    EXPECT_EQ(columnTitle(&list, 5), "");
-
-    for (int row = 0; row < 3; ++row) {
-        appendEmptyRow(&list);
-        EXPECT_EQ(cellText(&list, row, 4), "") << "a new row is empty";
-        setCellText(&list, row, 1, gbk("股票") + std::to_string(row));
-    }
-    ASSERT_EQ(rowCount(&list), 3);
-    for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(cellText(&list, row, 1), gbk("股票") + std::to_string(row));
-
-    // Out of range: nothing happens, nothing is read.
-    setCellText(&list, 3, 0, "x");
-    setCellText(&list, 0, 5, "x");
-    setCellText(&list, -1, 0, "x");
-    EXPECT_EQ(cellText(&list, 3, 0), "");
-    EXPECT_EQ(cellText(&list, 0, -1), "");
-    EXPECT_EQ(rowCount(&list), 3);
-
-    deleteAllRows(&list);
-    EXPECT_EQ(rowCount(&list), 0);
-    EXPECT_EQ(columnCount(&list), 5);
+    auto list = std::make_unique<QTreeView>();
+    auto* model = new QStandardItemModel(static_cast<int>(rows.size()), static_cast<int>(titles.size()),
+                                         list.get());  // owned by the list
+    QStringList texts;
+    for (const std::string& title : titles)
+        texts << toQString(title);
+    model->setHorizontalHeaderLabels(texts);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t column = 0; column < rows[row].size(); ++column)
+            model->setItem(static_cast<int>(row), static_cast<int>(column),
+                           new QStandardItem(toQString(rows[row][column])));  // owned by the model
+    list->setModel(model);
+    list->setHeaderHidden(true);
+    return list;
 }
 
-// A long list is emptied at once but its rows are freed over later passes of the event loop; none is
-// lost, whether the list lives on or goes first.
-TEST(ReportList, LongListsAreEmptiedAtOnceAndFreedLater)
+TEST(ReportList, IsReadThroughItsModelAsGbk)
 {
-    struct CountedRow : QTreeWidgetItem {
-        explicit CountedRow(QTreeWidget* list, int& live) : QTreeWidgetItem(list), live(live) { ++live; }
-        ~CountedRow() override { --live; }
-        CountedRow(const CountedRow&) = delete;
-        CountedRow& operator=(const CountedRow&) = delete;
-        int& live;
-    };
-    int live = 0;
-    for (const bool listGoesFirst : {false, true}) {
-        auto list = std::make_unique<QTreeWidget>();
-        list->setColumnCount(5);
-        for (int row = 0; row < 30000; ++row)
-            new CountedRow(list.get(), live);  // owned by the list
-        deleteAllRows(list.get());
-        EXPECT_EQ(rowCount(list.get()), 0);
-        appendEmptyRow(list.get());
-        EXPECT_EQ(rowCount(list.get()), 1) << "the list takes rows again at once";
-        if (listGoesFirst)
-            list.reset();
-        QElapsedTimer waited;
-        waited.start();
-        while (live > 0 && waited.elapsed() < 20000)
-            QCoreApplication::processEvents();
-        EXPECT_EQ(live, 0) << (listGoesFirst ? "list gone first" : "list kept");
-    }
+    const auto list = listOf({gbk("股票代码"), "b", "c", "d", "e"},
+                             {{"600519", gbk("股票0")}, {"000001", gbk("股票1")}, {"", gbk("股票2")}});
+    EXPECT_EQ(columnCount(list.get()), 5) << "the hidden header strip still counts its columns";
+    EXPECT_EQ(columnTitle(list.get(), 0), gbk("股票代码"));
+    EXPECT_EQ(columnTitle(list.get(), 5), "");
+    EXPECT_EQ(columnTitle(list.get(), -1), "");
+    ASSERT_EQ(rowCount(list.get()), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cellText(list.get(), row, 1), gbk("股票") + std::to_string(row));
+    EXPECT_EQ(cellText(list.get(), 1, 0), "000001");
+    EXPECT_EQ(cellText(list.get(), 0, 4), "") << "a cell never set is empty";
+
+    // Out of range: nothing is read.
+    EXPECT_EQ(cellText(list.get(), 3, 0), "");
+    EXPECT_EQ(cellText(list.get(), 0, 5), "");
+    EXPECT_EQ(cellText(list.get(), -1, 0), "");
+    EXPECT_EQ(cellText(list.get(), 0, -1), "");
+
+    QTreeView bare;  // no model at all
+    EXPECT_EQ(rowCount(&bare), 0);
+    EXPECT_EQ(columnCount(&bare), 0);
+    EXPECT_EQ(cellText(&bare, 0, 0), "");
+    EXPECT_EQ(columnTitle(&bare, 0), "");
+    EXPECT_EQ(currentSelection(&bare), -1);
 }
 
 TEST(ReportList, CurrentSelectionIsTheSelectedRowOrMinusOne)
 {
-    QTreeWidget list;
-    list.setColumnCount(5);
-    list.setSelectionMode(QAbstractItemView::SingleSelection);
-    EXPECT_EQ(currentSelection(&list), -1);
-    for (int row = 0; row < 4; ++row)
-        appendEmptyRow(&list);
-    EXPECT_EQ(currentSelection(&list), -1);
-    list.topLevelItem(2)->setSelected(true);
-    EXPECT_EQ(currentSelection(&list), 2);
-    list.clearSelection();
-    EXPECT_EQ(currentSelection(&list), -1);
+    const auto list = listOf({"a", "b", "c", "d", "e"}, {{"0"}, {"1"}, {"2"}, {"3"}});
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    EXPECT_EQ(currentSelection(list.get()), -1);
+    list->setCurrentIndex(list->model()->index(2, 3));
+    EXPECT_EQ(currentSelection(list.get()), 2);
+    list->clearSelection();
+    EXPECT_EQ(currentSelection(list.get()), -1);
 }
 
-TEST(Colours, ListTextBackgroundReachesOldAndNewRows)
+TEST(Colours, ListTextBackgroundIsKeptForTheModelToPaint)
 {
-    QTreeWidget list;
-    list.setColumnCount(5);
-    appendEmptyRow(&list);
-    setTextBackgroundColour(&list, 0x3B2E03);
-    appendEmptyRow(&list);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 5; ++column)
-            EXPECT_EQ(list.topLevelItem(row)->background(column).color(), QColor(3, 46, 59)) << row << column;
+    const auto list = listOf({"a", "b", "c", "d", "e"}, {{"0"}});
+    EXPECT_FALSE(textBackground(list.get()).isValid()) << "no colour before a theme set one";
+    setTextBackgroundColour(list.get(), 0x3B2E03);
+    EXPECT_EQ(textBackground(list.get()).value<QBrush>().color(), QColor(3, 46, 59));
+    setTextBackgroundColour(list.get(), 0x00FF00);
+    EXPECT_EQ(textBackground(list.get()).value<QBrush>().color(), QColor(0, 255, 0))
+        << "a new theme replaces it";
+}
+
+TEST(PlainToolTip, ModelDataGivesTheToolTipRoleOnlyAndAsPlainText)
+{
+    struct Case {
+        const char* name;
+        int role;
+        std::string text;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"plain text", Qt::ToolTipRole, gbk("481010 5.5%"), QString::fromUtf8("481010 5.5%")},
+        {"markup shows as typed", Qt::ToolTipRole, "<b>x</b>", plainToolTip(QStringLiteral("<b>x</b>"))},
+        {"empty text gives none", Qt::ToolTipRole, "", QVariant()},
+        {"other roles give none", Qt::DisplayRole, "text", QVariant()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plainToolTipData(c.role, c.text), c.expected) << c.name;
+    EXPECT_NE(plainToolTipData(Qt::ToolTipRole, "<b>x</b>").toString(), QStringLiteral("<b>x</b>"));
 }
 
 TEST(Colours, FieldsUseBaseAndTextLabelsWindowAndWindowText)
@@ -329,6 +330,6 @@ TEST(OpenWebAddress, HandsOnlyWebAddressesToTheDesktop)
 }
 
 }  // namespace
-}  // namespace corvelle::app
+}  // namespace corvelle::shell
 
 #include "windowing_qt_test.moc"

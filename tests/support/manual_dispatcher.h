@@ -3,7 +3,7 @@
 // scheduling luck.
 #pragma once
 
-#include "view/ui_ports.h"
+#include "results/ui_ports.h"
 
 #include <cstddef>
 #include <deque>
@@ -16,7 +16,7 @@ namespace corvelle::testing {
 
 // post() only queues, from any thread. drain() runs the queued tasks on the calling thread, in posting
 // order, tasks posted meanwhile included. The thread that creates the dispatcher counts as the UI thread.
-class ManualDispatcher final : public collect::UiDispatcher {
+class ManualDispatcher final : public results::UiDispatcher {
 public:
     ManualDispatcher() = default;
     ManualDispatcher(const ManualDispatcher&) = delete;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "collect/holding_record.h"
+#include "results/random_source.h"
 #include "text/number_text.h"
-#include "view/random_source.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -45,7 +45,7 @@ inline void mergeHoldings(collect::RecordList& holdings, collect::RecordList& ta
 // The random-pivot quicksort with a single-scan partition, descending, over 1-based positions.
 template <typename KeyOf>
 void quickSortDescending(collect::RecordList& table, int first, int last, KeyOf keyOf,
-                         collect::RandomSource& random)
+                         results::RandomSource& random)
 {
     auto at = [&table](int position) -> collect::HoldingRecord& {
         return table[static_cast<std::size_t>(position - 1)];

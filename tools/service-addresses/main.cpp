@@ -11,7 +11,7 @@
 int main()
 {
     const corvelle::collect::ServiceAddresses addresses =
-        corvelle::app::readServiceAddresses(corvelle::app::settingsFilePath());
+        corvelle::shell::readServiceAddresses(corvelle::shell::settingsFilePath());
     // A default that only stands in beside given values is never reached: an empty line says so.
     const auto chosen = [](const std::string& address, bool isChosen) {
         return isChosen ? address : std::string();

@@ -225,10 +225,10 @@ TEST(SaveTheme, ThroughALinkedSettingsFile)
     writeFileBytes(target, text::utf8ToGbk("[设置]\r\n颜色=1\r\n"));
     const fs::path link = folder.file("配置.ini");
     fs::create_symlink("kept.ini", link);
-    EXPECT_EQ(readSavedTheme(link.string()), 1);
-    ASSERT_TRUE(saveTheme(link.string(), 3));
+    EXPECT_EQ(shell::readSavedTheme(link.string()), 1);
+    ASSERT_TRUE(shell::saveTheme(link.string(), 3));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readSavedTheme(link.string()), 3);
+    EXPECT_EQ(shell::readSavedTheme(link.string()), 3);
     EXPECT_EQ(readFileBytes(target), text::utf8ToGbk("[设置]\r\n颜色=3\r\n"));
 }
 
@@ -248,8 +248,8 @@ TEST(SaveTheme, AFileWithoutReadPermissionSurvivesClosingUntouched)
             // Root reads a file of mode 000 all the same, so a root run checks as an ordinary user.
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 std::_Exit(2);
-            const bool readAsNoSettings = readSavedTheme(path.string()) == 1;
-            const bool refused = !saveTheme(path.string(), 3);
+            const bool readAsNoSettings = shell::readSavedTheme(path.string()) == 1;
+            const bool refused = !shell::saveTheme(path.string(), 3);
             std::_Exit(readAsNoSettings && refused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -271,11 +271,11 @@ TEST(SettingsFifo, ReadsAsNoSettingsAndIsLeftAloneWithoutBlocking)
         {
             ::alarm(20);
             // At start: the web addresses and the theme, both the defaults.
-            const collect::ServiceAddresses addresses = readServiceAddresses(path.string());
+            const collect::ServiceAddresses addresses = shell::readServiceAddresses(path.string());
             const bool defaults = addresses.fundSiteBase == collect::ServiceAddresses{}.fundSiteBase &&
-                                  readSavedTheme(path.string()) == 1;
+                                  shell::readSavedTheme(path.string()) == 1;
             // At close: the theme write leaves the FIFO alone, since it is not a settings file.
-            const bool refused = !saveTheme(path.string(), 2);
+            const bool refused = !shell::saveTheme(path.string(), 2);
             std::_Exit(defaults && refused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
