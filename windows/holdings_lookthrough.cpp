@@ -21,41 +21,10 @@ namespace {
 constexpr std::int64_t kMaxRatioMicro = 100 * kMicroPerPercent;
 constexpr std::int64_t kBasisPerWhole = 10'000;  // hundredths of a percent in a share of 1
 
-// part over whole in hundredths of a percent, rounded half up, by long division so that no product
-// leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when whole is 0.
-std::int64_t basisOf(Fen part, Fen whole)
-{
-    if (whole <= 0 || part <= 0)
-        return 0;
-    std::int64_t quotient = part / whole;
-    std::int64_t remainder = part % whole;
-    for (std::int64_t step = 1; step < kBasisPerWhole; step *= 10) {
-        remainder *= 10;
-        quotient = quotient * 10 + remainder / whole;
-        remainder %= whole;
-    }
-    return quotient + (2 * remainder >= whole ? 1 : 0);
-}
-
 Fen amountOf(const std::map<std::string, Fen>& amounts, const std::string& code)
 {
     const auto found = amounts.find(code);
     return found == amounts.end() ? 0 : std::max<Fen>(found->second, 0);
-}
-
-// The codes of the funds whose shares in the table add up to more than 100 %, counted as the list
-// shows each share.
-std::set<std::string> overfullFundsOf(const collect::RecordList& table)
-{
-    std::map<std::string, std::int64_t> sums;
-    for (const collect::HoldingRecord& record : table)
-        for (const collect::FundShare& share : record.sources)
-            sums[share.fundCode] += ratioMicroPercent(share.ratio);  // at most 100 % per row: no overflow
-    std::set<std::string> overfull;
-    for (const auto& [code, sum] : sums)
-        if (sum > kMaxRatioMicro)
-            overfull.insert(code);
-    return overfull;
 }
 
 LookThrough refused(const std::set<std::string>& overfull)
@@ -102,9 +71,36 @@ std::int64_t ratioMicroPercent(float ratio)
                                     kMaxRatioMicro);
 }
 
+std::int64_t shareBasisOf(Fen part, Fen whole)
+{
+    if (whole <= 0 || part <= 0)
+        return 0;
+    std::int64_t quotient = part / whole;
+    std::int64_t remainder = part % whole;
+    for (std::int64_t step = 1; step < kBasisPerWhole; step *= 10) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / whole;
+        remainder %= whole;
+    }
+    return quotient + (2 * remainder >= whole ? 1 : 0);
+}
+
+std::set<std::string> overfullFundCodes(const collect::RecordList& table)
+{
+    std::map<std::string, std::int64_t> sums;
+    for (const collect::HoldingRecord& record : table)
+        for (const collect::FundShare& share : record.sources)
+            sums[share.fundCode] += ratioMicroPercent(share.ratio);  // at most 100 % per row: no overflow
+    std::set<std::string> overfull;
+    for (const auto& [code, sum] : sums)
+        if (sum > kMaxRatioMicro)
+            overfull.insert(code);
+    return overfull;
+}
+
 LookThrough lookThrough(const collect::RecordList& table, const std::map<std::string, Fen>& offered)
 {
-    const std::set<std::string> overfull = overfullFundsOf(table);
+    const std::set<std::string> overfull = overfullFundCodes(table);
     std::map<std::string, Fen> amounts = offered;
     for (const std::string& code : overfull)
         amounts.erase(code);
@@ -160,9 +156,9 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
     }
 
     result.covered = covered.rounded();
-    result.coveredBasis = basisOf(result.covered, result.total);
+    result.coveredBasis = shareBasisOf(result.covered, result.total);
     for (LookThroughRow& row : result.rows)
-        row.shareBasis = basisOf(row.amount, result.total);
+        row.shareBasis = shareBasisOf(row.amount, result.total);
     std::sort(result.rows.begin(), result.rows.end(), [](const LookThroughRow& a, const LookThroughRow& b) {
         if (a.amount != b.amount)
             return a.amount > b.amount;
@@ -177,7 +173,7 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             continue;
         const Fen amount = industry.sum.rounded();
         industries.push_back(
-            {{*industry.shown, amount, basisOf(amount, result.total), industry.stocks}, &industry.sum});
+            {{*industry.shown, amount, shareBasisOf(amount, result.total), industry.stocks}, &industry.sum});
     }
     std::sort(industries.begin(), industries.end(), [](const auto& left, const auto& right) {
         const IndustryRow& a = left.first;
@@ -200,7 +196,7 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         result.otherIndustries.stockCount += row.stockCount;
     }
     result.otherIndustries.amount = other.rounded();
-    result.otherIndustries.shareBasis = basisOf(result.otherIndustries.amount, result.total);
+    result.otherIndustries.shareBasis = shareBasisOf(result.otherIndustries.amount, result.total);
     return result;
 }
 
@@ -276,11 +272,12 @@ Concentration concentration(const LookThrough& lookThrough)
     result.none = false;
     const LookThroughRow& largest = lookThrough.rows.front();  // rows are by amount, largest first
     result.largestStock = largest.name;
-    result.largestStockBasis = basisOf(largest.amount, lookThrough.covered);
+    result.largestStockBasis = shareBasisOf(largest.amount, lookThrough.covered);
     // Industries are by amount with the stocks without one last, so the first named one is the largest.
     if (!lookThrough.industries.empty() && !lookThrough.industries.front().industry.empty()) {
         result.largestIndustry = lookThrough.industries.front().industry;
-        result.largestIndustryBasis = basisOf(lookThrough.industries.front().amount, lookThrough.covered);
+        result.largestIndustryBasis =
+            shareBasisOf(lookThrough.industries.front().amount, lookThrough.covered);
     }
     // A statistic, not money: double precision is ample (each share lies in [0, 1]).
     const auto covered = static_cast<double>(lookThrough.covered);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,14 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 // in millionths of a percent; below 0 or not a number counts as 0, above 100 (no fund holds more than
 // all of itself) as 100.
 [[nodiscard]] std::int64_t ratioMicroPercent(float ratio);
+
+// part over whole in hundredths of a percent, rounded half up, by long division so that no product
+// leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when either is 0 or below.
+[[nodiscard]] std::int64_t shareBasisOf(Fen part, Fen whole);
+
+// The codes of the funds whose percentages in the table add up to more than 100 %, each counted as the
+// list shows it: such a fund would put more money into its stocks than it holds.
+[[nodiscard]] std::set<std::string> overfullFundCodes(const collect::RecordList& table);
 
 // Weighs the merged table's records by the amount held in each of their funds (amounts by fund code;
 // a fund missing from amounts holds 0). A fund whose percentages in the table add up to more than 100 %
