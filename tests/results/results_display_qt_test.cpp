@@ -264,5 +264,22 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
     EXPECT_GT(exportChecks, 2) << "the export was never checked against a filled table";
 }
 
+TEST(QtResultsDisplayToolTips, TextsThatLookLikeMarkupShowAsTheyAre)
+{
+    QTreeView list;
+    QLabel label;
+    QtResultsDisplay display(&list, &label);
+    display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "1"}, {"c", "d", "1", "2", "1"}},
+                                         {"<b>x</b> 5%\nabcdef 1%", ""}));
+    display.setProgressToolTip("<img src=x> 已读取持仓");
+    const QAbstractItemModel* rows = list.model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const QString rowTip = rows->data(rows->index(0, 4), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(rowTip.contains(QString::fromUtf8("&lt;b&gt;x&lt;/b&gt; 5%"))) << rowTip.toStdString();
+    EXPECT_FALSE(label.toolTip().contains(QString::fromUtf8("<img"))) << label.toolTip().toStdString();
+    EXPECT_FALSE(rows->data(rows->index(1, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(rows->data(rows->index(1, 1)).toString(), QString::fromUtf8("d"));
+}
+
 }  // namespace
 }  // namespace corvelle::results
