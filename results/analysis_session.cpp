@@ -148,7 +148,7 @@ std::vector<collect::FundInfo> AnalysisSession::lastRunFunds() const
 AnalysisSession::RunResult AnalysisSession::lastRunResult() const
 {
     const std::lock_guard lock(m_tableMutex);
-    return {m_table, m_lastRunFunds};
+    return {m_table, m_lastRunFunds, m_runNumber, m_quotesTaken};
 }
 
 std::size_t AnalysisSession::tableSize() const
@@ -222,6 +222,7 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
             postProgress(caption);
         },
         m_abort);
+    const auto quotesTaken = std::chrono::system_clock::now();
     if (!complete) {
         // Stopped by shutdown: the window is going away, so the table is left as it was.
         const std::lock_guard lock(m_tableMutex);
@@ -256,6 +257,8 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         const std::lock_guard lock(m_tableMutex);
         m_table.swap(table);
         m_lastRunFunds.swap(funds);
+        ++m_runNumber;
+        m_quotesTaken = quotesTaken;
         ++m_tableVersion;
         snapshot.tableVersion = m_tableVersion;
         generation = nextGenerationLocked();

@@ -4,6 +4,7 @@
 #include "windows/today_estimate.h"
 
 #include "tests/support/gbk.h"
+#include "tests/windows/today_fixtures.h"
 #include "text/charset.h"
 #include "windows/exact_fen.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelle::windows {
@@ -25,41 +27,24 @@ using testing::gbk;
 HoldingRecord record(const char* code, const char* name, std::optional<double> change,
                      std::vector<FundShare> sources)
 {
-    HoldingRecord made;
-    made.code = code;
-    made.name = gbk(name);
-    made.repeatCount = static_cast<std::int32_t>(sources.size());
-    made.sources = std::move(sources);
-    made.change = change;
-    return made;
+    return testing::todayRecord(code, name, change, std::move(sources));
 }
 
-// 甲 holds two stocks that both moved; 乙 holds the suspended 迈瑞医疗 beside two that moved; 丙 has no
-// amount. By hand, in percent: 甲 9.85 × −1.23 + 6.20 × 2.50 = 3.3845 over 16.05; 乙 5.00 × −1.23 +
-// 3.35 × 0.65 = −3.9725 over 8.35; 丙 8.00 × −1.23 + 4.00 × 2.50 + 7.10 × −0.40 = −2.68 over 19.10.
 const RecordList& threeFunds()
 {
-    static const RecordList table{
-        record("600519", "贵州茅台", -1.23, {{"100001", 9.85F}, {"100002", 5.00F}, {"100003", 8.00F}}),
-        record("300750", "宁德时代", 2.50, {{"100001", 6.20F}, {"100003", 4.00F}}),
-        record("300760", "迈瑞医疗", std::nullopt, {{"100002", 8.90F}}),
-        record("600036", "招商银行", 0.65, {{"100002", 3.35F}}),
-        record("00700", "腾讯控股", -0.40, {{"100003", 7.10F}}),
-    };
+    static const RecordList table = testing::todayThreeFundsTable();
     return table;
 }
 
 const std::vector<LookThroughFund>& threeFundsInfo()
 {
-    static const std::vector<LookThroughFund> funds{
-        {"100001", gbk("甲基金"), {}}, {"100002", gbk("乙基金"), {}}, {"100003", gbk("丙基金"), {}}};
+    static const std::vector<LookThroughFund> funds = lookThroughFunds(testing::todayThreeFundsInfo());
     return funds;
 }
 
-// 10000.00 yuan in 甲 and 25000.50 in 乙; 丙 none.
 const std::map<std::string, Fen>& amounts()
 {
-    static const std::map<std::string, Fen> held{{"100001", 1'000'000}, {"100002", 2'500'050}};
+    static const std::map<std::string, Fen> held = testing::todayThreeFundsAmounts();
     return held;
 }
 

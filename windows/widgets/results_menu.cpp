@@ -14,6 +14,7 @@
 #include "windows/widgets/holdings_change_window.h"
 #include "windows/widgets/lookthrough_window.h"
 #include "windows/widgets/menu_window_door.h"
+#include "windows/widgets/today_window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -94,9 +95,12 @@ QMenu* makeResultsMenu(shell::MainWindow& window, const results::AnalysisSession
              [&window, &session] { showFundOverlap(window, session); });
     addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
              [&window, &session, windows = services.windows] { showLookThrough(window, session, windows); });
-    addEntry(menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
+    addEntry(
+        menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
+        [&window, &session, windows = services.windows] { showHoldingsChange(window, session, windows); });
+    addEntry(menu, "菜单项_今日估算", "今日估算…", hasOverlap, context,
              [&window, &session, windows = std::move(services.windows)] {
-                 showHoldingsChange(window, session, windows);
+                 showTodayEstimate(window, session, windows);
              });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
@@ -146,6 +150,15 @@ void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSessio
     openMenuWindow(window,
                    new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window),
                    Opening::OneOfItsKind);
+}
+
+void showTodayEstimate(shell::MainWindow& window, const results::AnalysisSession& session,
+                       const WindowServices& services)
+{
+    results::AnalysisSession::RunResult run = session.lastRunResult();
+    if (!anyFundYieldedHoldings(run.funds))
+        return;
+    openMenuWindow(window, new TodayWindow(std::move(run), services, &window), Opening::OneOfItsKind);
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)
