@@ -118,10 +118,10 @@ void showSelectedFundHolders(shell::MainWindow& window, const results::AnalysisS
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    openMenuWindow(window,
-                   new FundHoldersDialog(selectedCells(list), results::industryLine(details->record),
-                                         fundHolders(details->record, details->funds), &window),
-                   Opening::Dialog);
+    openMenuWindow(window, Opening::Dialog, [&] {
+        return new FundHoldersDialog(selectedCells(list), results::industryLine(details->record),
+                                     fundHolders(details->record, details->funds), &window);
+    });
 }
 
 void showFundOverlap(shell::MainWindow& window, const results::AnalysisSession& session)
@@ -129,7 +129,8 @@ void showFundOverlap(shell::MainWindow& window, const results::AnalysisSession& 
     collect::OverlapMatrix overlap(session.lastRunFunds());
     if (overlap.size() == 0)
         return;
-    openMenuWindow(window, new FundOverlapWindow(std::move(overlap), &window), Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new FundOverlapWindow(std::move(overlap), &window); });
 }
 
 void showLookThrough(shell::MainWindow& window, const results::AnalysisSession& session,
@@ -138,7 +139,8 @@ void showLookThrough(shell::MainWindow& window, const results::AnalysisSession& 
     results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    openMenuWindow(window, new LookThroughWindow(std::move(run), services, &window), Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new LookThroughWindow(std::move(run), services, &window); });
 }
 
 void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSession& session,
@@ -147,9 +149,9 @@ void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSessio
     const results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    openMenuWindow(window,
-                   new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window),
-                   Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind, [&] {
+        return new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
+    });
 }
 
 void showTodayEstimate(shell::MainWindow& window, const results::AnalysisSession& session,
