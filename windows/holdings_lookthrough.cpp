@@ -8,6 +8,7 @@
 #include "text/number_text.h"
 #include "windows/copied_lines.h"
 #include "windows/exact_fen.h"
+#include "windows/holdings_change.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,14 @@ std::int64_t ratioMicroPercent(float ratio)
     const double shown = text::readLeadingNumber(results::floatToText(ratio));
     return std::clamp<std::int64_t>(std::llround(shown * static_cast<double>(kMicroPerPercent)), 0,
                                     kMaxRatioMicro);
+}
+
+std::optional<std::int64_t> changeMicroPercent(std::optional<double> change)
+{
+    if (!change || !std::isfinite(*change))
+        return std::nullopt;
+    return std::clamp<std::int64_t>(std::llround(*change * static_cast<double>(kMicroPerPercent)),
+                                    -kMaxRatioMicro, kMaxRatioMicro);
 }
 
 std::int64_t shareBasisOf(Fen part, Fen whole)
@@ -134,6 +143,8 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
     for (std::size_t index = 0; index < table.size(); ++index) {
         const collect::HoldingRecord& record = table[index];
         ExactFen amount;
+        ExactFen moneyChange;
+        const std::optional<std::int64_t> change = changeMicroPercent(record.change);
         std::set<std::string> funds;
         for (const collect::FundShare& share : record.sources) {
             const Fen fen = amountOf(amounts, share.fundCode);
@@ -142,6 +153,9 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             funds.insert(share.fundCode);
             if (!amount.addTerm(fen, ratioMicroPercent(share.ratio)))
                 return refused(overfull);
+            // At most the amount itself in size, as the amount's own sum just was.
+            if (change)
+                (void)moneyChange.addTerm(fen, ratioMicroPercent(share.ratio), *change);
         }
         if (funds.empty())
             continue;
@@ -151,8 +165,8 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         IndustrySum& industry = byIndustry[industryKeys[index]];
         (void)industry.sum.add(amount);
         ++industry.stocks;
-        result.rows.push_back(
-            {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
+        result.rows.push_back({record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size()),
+                               change, change ? std::optional<Fen>(moneyChange.rounded()) : std::nullopt});
     }
 
     result.covered = covered.rounded();
@@ -215,16 +229,23 @@ std::vector<std::string> fundColumnTitles()
 
 std::vector<std::string> lookThroughColumnTitles()
 {
-    static const std::vector<std::string> kTitles{text::utf8ToGbk("股票代码"), text::utf8ToGbk("股票名称"),
-                                                  text::utf8ToGbk("我的金额（元）"),
-                                                  text::utf8ToGbk("占总额"), text::utf8ToGbk("持有基金数")};
+    static const std::vector<std::string> kTitles{
+        text::utf8ToGbk("股票代码"),      text::utf8ToGbk("股票名称"),   text::utf8ToGbk("我的金额（元）"),
+        text::utf8ToGbk("占总额"),        text::utf8ToGbk("持有基金数"), text::utf8ToGbk("今日涨跌"),
+        text::utf8ToGbk("今日变动（元）")};
     return kTitles;
 }
 
 std::vector<std::string> lookThroughCells(const LookThroughRow& row)
 {
-    return {row.code, row.name, yuanText(row.amount), shareText(row.shareBasis),
-            std::to_string(row.fundCount)};
+    static const std::string kNone = text::utf8ToGbk("—");
+    return {row.code,
+            row.name,
+            yuanText(row.amount),
+            shareText(row.shareBasis),
+            std::to_string(row.fundCount),
+            row.changeMicro ? changeText(*row.changeMicro) : kNone,
+            row.moneyChange ? moneyChangeText(*row.moneyChange) : kNone};
 }
 
 std::string lookThroughCopyText(const LookThrough& lookThrough)

@@ -18,7 +18,6 @@ namespace corvelle::windows {
 
 namespace {
 
-constexpr std::int64_t kMaxChangeMicro = 100 * kMicroPerPercent;
 // A product of two percentages in millionths is 10^12 of a percent²; ÷ 100 makes it a percentage, and a
 // hundredth of a percent is 10^4 millionths.
 constexpr std::int64_t kProductPerBasis = 1'000'000'000'000;
@@ -82,14 +81,6 @@ std::string twoDigits(int value)
 }
 
 }  // namespace
-
-std::optional<std::int64_t> changeMicroPercent(std::optional<double> change)
-{
-    if (!change || !std::isfinite(*change))
-        return std::nullopt;
-    return std::clamp<std::int64_t>(std::llround(*change * static_cast<double>(kMicroPerPercent)),
-                                    -kMaxChangeMicro, kMaxChangeMicro);
-}
 
 std::int64_t contributionBasis(const FundEstimate& fund, Scaling scaling)
 {

@@ -16,10 +16,6 @@
 
 namespace corvelle::windows {
 
-// A change in percent as a quote gives it (-1.23), in millionths of a percent; none stays none. Quotes give
-// at most ±100 %, which stays so.
-[[nodiscard]] std::optional<std::int64_t> changeMicroPercent(std::optional<double> change);
-
 // Whether a fund's contribution is divided by the share of it that its rows with a change cover
 // (按覆盖比例放大): the uncovered rest is then assumed to move as the covered part did.
 enum class Scaling { None, ByCoverage };

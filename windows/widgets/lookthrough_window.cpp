@@ -59,9 +59,9 @@ constexpr unsigned int kInvalidFieldBackground = shell::packBgr(178, 34, 34);
 constexpr unsigned int kInvalidFieldText = shell::packBgr(255, 255, 255);
 
 constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
-constexpr std::array<int, 5> kStockColumnWidths{90, 170, 150, 95, 95};
-// As wide as the table by stock, the industry taking the room of code and name.
-constexpr std::array<int, 4> kIndustryColumnWidths{255, 150, 95, 100};
+constexpr std::array<int, 7> kStockColumnWidths{90, 170, 150, 95, 95, 85, 125};
+// As wide as the table by stock, the industry taking the room of code, name and today's columns.
+constexpr std::array<int, 4> kIndustryColumnWidths{465, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
 
 // The look-through's tables keep their columns' widths; the window says which column takes the room.

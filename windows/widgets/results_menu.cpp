@@ -160,7 +160,8 @@ void showTodayEstimate(shell::MainWindow& window, const results::AnalysisSession
     results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    openMenuWindow(window, new TodayWindow(std::move(run), services, &window), Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new TodayWindow(std::move(run), services, &window); });
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)
