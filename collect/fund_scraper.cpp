@@ -636,18 +636,41 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
     return stockCodeOfLink(link);
 }
 
+namespace {
+
+// The market number a quote request for link names, when the link gives it ("" when it names none);
+// nothing for a US stock's page link, whose number only the page gives.
+std::optional<std::string> marketOfLink(const std::string& link)
+{
+    if (auto unified = unifiedMarketCode(link))
+        return std::move(unified->market);
+    if (text::findText(link, "sz") != -1)
+        return "0";
+    if (text::findText(link, "sh") != -1)
+        return "1";
+    if (text::findText(link, "us") != -1)
+        return std::nullopt;
+    if (text::findText(link, "hk") != -1)
+        return "116";
+    return std::string();
+}
+
+}  // namespace
+
+std::string quoteKeyOfLink(const std::string& link)
+{
+    const std::optional<std::string> market = marketOfLink(link);
+    return market ? *market + "." + stockCodeOfLink(link) : link;
+}
+
 Quote FundScraper::fetchQuote(const std::string& link)
 {
     std::string market;
     bool pricedThroughPage = false;
     ReplyState pageState = ReplyState::Received;
-    if (auto unified = unifiedMarketCode(link)) {
-        market = std::move(unified->market);
-    } else if (text::findText(link, "sz") != -1) {
-        market = "0";
-    } else if (text::findText(link, "sh") != -1) {
-        market = "1";
-    } else if (text::findText(link, "us") != -1) {
+    if (std::optional<std::string> named = marketOfLink(link)) {
+        market = std::move(*named);
+    } else {
         // A US stock's market number is only on its own page.
         const ServiceText stockPage =
             fetch(Service::Quotes, ExpectedReply::Page, resolveLink(link, m_addresses.fundSiteBase));
@@ -656,8 +679,6 @@ Quote FundScraper::fetchQuote(const std::string& link)
         // A market number is a few digits; a page's longer text would only bloat the quote request.
         market = std::string(text::cutOnCharacterBoundary(market, kMaxMarketBytes));
         pricedThroughPage = true;
-    } else if (text::findText(link, "hk") != -1) {
-        market = "116";
     }
     // Both pieces come from the page: encoded, they cannot add query keys of their own.
     constexpr std::string_view kKept = "._-";

@@ -99,6 +99,11 @@ struct Quote {
 // every reader of stock links follows, FundScraper::stockCodeFromLink included.
 [[nodiscard]] std::string stockCodeOfLink(const std::string& link);
 
+// The stock a quote request for link asks about, so that links to one stock are asked once:
+// "<market number>.<code>" as the request names them, when the link itself gives the market; the link
+// itself for a US stock, whose market number only its page gives.
+[[nodiscard]] std::string quoteKeyOfLink(const std::string& link);
+
 // A text a page gave for a cell, kept as the scraper keeps a name: cut to at most limit bytes on a
 // character boundary, every control byte a blank.
 [[nodiscard]] std::string pageCellText(std::string_view text, std::size_t limit);

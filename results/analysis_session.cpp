@@ -151,6 +151,21 @@ AnalysisSession::RunResult AnalysisSession::lastRunResult() const
     return {m_table, m_lastRunFunds, m_runNumber, m_quotesTaken};
 }
 
+bool AnalysisSession::applyQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                                  std::chrono::system_clock::time_point taken)
+{
+    {
+        const std::lock_guard lock(m_tableMutex);
+        if (m_running.load() || m_abort.load() || run != m_runNumber)
+            return false;
+        (void)collect::applyQuotes(m_table, quotes);
+        m_quotesTaken = taken;
+    }
+    // The rows keep their places: only prices changed, so a row still shows the record it showed.
+    (void)startWorker([this] { refillResultsList(); });
+    return true;
+}
+
 std::size_t AnalysisSession::tableSize() const
 {
     const std::lock_guard lock(m_tableMutex);

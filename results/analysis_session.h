@@ -6,6 +6,7 @@
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
 #include "collect/http_client.h"
+#include "collect/quote_refresh.h"
 #include "results/column_sort.h"
 #include "results/random_source.h"
 #include "results/results_snapshot.h"
@@ -85,6 +86,13 @@ public:
         std::chrono::system_clock::time_point quotesTaken{};
     };
     [[nodiscard]] RunResult lastRunResult() const;
+
+    // UI thread, when quotes were asked again for the table of run (RunResult::run): writes them into the
+    // table's records as collect::applyQuotes does, notes when they were taken and refills the list on a
+    // worker. Refused (false, nothing changes) while a run is active, when a later run has replaced that
+    // table, and after shutdown.
+    bool applyQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                     std::chrono::system_clock::time_point taken);
 
     [[nodiscard]] std::size_t tableSize() const;
     [[nodiscard]] collect::RecordList tableSnapshot() const;

@@ -91,7 +91,8 @@ void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
 
 LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, WindowServices services,
                                      QWidget* parent)
-    : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_services(std::move(services))
+    : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_run(run.run),
+      m_services(std::move(services))
 {
     startTableWindow(*this, "窗口_持仓穿透", "我的持仓穿透", shell::layoutFont(kTextPixels));
 
@@ -332,6 +333,14 @@ void LookThroughWindow::recompute()
     m_copy->setEnabled(!m_lookThrough.rows.empty());
     m_chart->setBars(chartBars(m_lookThrough));
     m_saveImage->setEnabled(!m_lookThrough.rows.empty());
+}
+
+void LookThroughWindow::takeQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                                   std::chrono::system_clock::time_point)
+{
+    if (run != m_run || collect::applyQuotes(m_table, quotes) == 0)
+        return;
+    recompute();
 }
 
 void LookThroughWindow::showHint()

@@ -76,7 +76,7 @@ results::CellRow selectedCells(const QAbstractItemView* list)
 
 }  // namespace
 
-QMenu* makeResultsMenu(shell::MainWindow& window, const results::AnalysisSession& session, QObject& context,
+QMenu* makeResultsMenu(shell::MainWindow& window, results::AnalysisSession& session, QObject& context,
                        ResultsServices services)
 {
     const QAbstractItemView* list = window.resultsList();
@@ -154,14 +154,22 @@ void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSessio
     });
 }
 
-void showTodayEstimate(shell::MainWindow& window, const results::AnalysisSession& session,
+void showTodayEstimate(shell::MainWindow& window, results::AnalysisSession& session,
                        const WindowServices& services)
 {
     results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
+    // The window is closed (and its refresh stopped) before the session goes: the program's shutdown
+    // closes the menu windows right after stopping the session.
+    QuoteService quotes{session.addresses(), session.limits(),
+                        [&session, &window](std::uint64_t taken, const collect::RefreshedQuotes& refreshed,
+                                            std::chrono::system_clock::time_point at) {
+                            (void)session.applyQuotes(taken, refreshed, at);
+                            handQuotesToMenuWindows(window, taken, refreshed, at);
+                        }};
     openMenuWindow(window, Opening::OneOfItsKind,
-                   [&] { return new TodayWindow(std::move(run), services, &window); });
+                   [&] { return new TodayWindow(std::move(run), services, std::move(quotes), &window); });
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)

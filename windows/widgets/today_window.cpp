@@ -1,22 +1,27 @@
-// The 今日估算 window's layout and its reactions; the figures and every text come from today_estimate.
+// The 今日估算 window's layout, its reactions and the worker of 刷新行情; the figures and every text come
+// from today_estimate.
 #include "windows/widgets/today_window.h"
 #include "windows/widgets/tabbed_window_theme.h"
 
+#include "collect/pushback_texts.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/window_placement.h"
 #include "shell/widgets/windowing.h"
+#include "text/charset.h"
 #include "windows/held_amounts.h"
 #include "windows/widgets/table_sizing.h"
 #include "windows/widgets/table_window_kit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,12 +40,16 @@ constexpr int kContributionColumn = 3;
 constexpr NumberColumns kNumberColumns{2, 6};
 constexpr int kFewestVisibleFunds = 4;
 constexpr int kMostVisibleFunds = 12;
+// The quote service is asked for the same stocks at most this often.
+constexpr std::chrono::seconds kRefreshInterval{60};
 
 }  // namespace
 
-TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices services, QWidget* parent)
+TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices services,
+                         QuoteService service, QWidget* parent)
     : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_funds(lookThroughFunds(run.funds)),
-      m_quotesTaken(run.quotesTaken), m_services(std::move(services))
+      m_run(run.run), m_quotesTaken(run.quotesTaken), m_lastAsked(run.quotesTaken),
+      m_services(std::move(services)), m_service(std::move(service))
 {
     startTableWindow(*this, "窗口_今日估算", "今日估算", shell::layoutFont(kTextPixels));
 
@@ -54,7 +63,8 @@ TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices
     notice->setFont(shell::layoutFont(kTextPixels, true));
     shell::setControlText(notice, todayNotice());
     m_time = newTextLabel("标签_行情时间", this);
-    shell::setControlText(m_time, quotesTimeText(m_quotesTaken));
+    m_time->setWordWrap(false);
+    m_progress = newTextLabel("标签_刷新进度", this);
 
     m_scaled = new QCheckBox(
         QString::fromUtf8("按覆盖比例放大（前十大贡献除以覆盖比例，即假定其余持仓同样涨跌）"), this);
@@ -69,24 +79,36 @@ TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices
     m_tableWidget->setMinimumSize(tableSizeFor(m_tableWidget, visible, ScrollBarRoom::Vertical));
     m_total = newTextLabel("标签_今日合计", this);
 
+    m_refresh = newButton("按钮_刷新行情", "刷新行情", this);
+    connect(m_refresh, &QPushButton::clicked, this, [this] { (void)refreshQuotes(); });
     m_copy = newButton("按钮_复制表格", "复制表格", this);
     connect(m_copy, &QPushButton::clicked, this, [this] { copyTable(); });
     QPushButton* closeButton = newButton("按钮_关闭", "关闭", this);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    m_unlock = new QTimer(this);
+    m_unlock->setSingleShot(true);
+    connect(m_unlock, &QTimer::timeout, this, [this] { updateRefreshButton(); });
 
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_time);
+    status->addSpacing(24);
+    status->addWidget(m_progress, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_refresh);
     buttons->addWidget(m_copy);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(notice);
-    layout->addWidget(m_time);
+    layout->addLayout(status);
     layout->addWidget(m_scaled);
     layout->addWidget(m_tableWidget, 1);
     layout->addWidget(m_total);
     layout->addLayout(buttons);
 
+    shell::setControlText(m_time, quotesTimeText(m_quotesTaken));
     recompute();
+    updateRefreshButton();
     applyTheme(m_services.themeInForce());
     // On a small screen the window starts no larger than the screen leaves free.
     QSize size = sizeHint();
@@ -95,6 +117,142 @@ TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices
     resize(size);
     // The keyboard starts on 复制表格: Space copies the table.
     m_copy->setFocus(Qt::OtherFocusReason);
+}
+
+TodayWindow::~TodayWindow()
+{
+    stop();
+}
+
+std::chrono::system_clock::time_point TodayWindow::now() const
+{
+    return m_services.clock ? m_services.clock() : std::chrono::system_clock::now();
+}
+
+void TodayWindow::updateRefreshButton()
+{
+    if (m_refreshing)
+        return;
+    const auto allowed = m_lastAsked + kRefreshInterval;
+    const auto current = now();
+    if (current >= allowed) {
+        m_refresh->setEnabled(true);
+        m_refresh->setText(QString::fromUtf8("刷新行情"));
+        return;
+    }
+    m_refresh->setEnabled(false);
+    m_refresh->setText(QString::fromUtf8("刷新行情（") + shell::toQString(clockTimeText(allowed)) +
+                       QString::fromUtf8(" 后可用）"));
+    // Looked at again when the minute is over; a clock that was set back makes it wait no longer.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        std::min<std::chrono::system_clock::duration>(allowed - current, kRefreshInterval));
+    m_unlock->start(static_cast<int>(wait.count()));
+}
+
+bool TodayWindow::refreshQuotes()
+{
+    const auto asked = now();
+    if (m_refreshing || asked < m_lastAsked + kRefreshInterval)
+        return false;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_abort.store(false);
+    m_refreshing = true;
+    m_lastAsked = asked;
+    const std::uint64_t generation = ++m_generation;
+    m_unlock->stop();
+    m_refresh->setEnabled(false);
+    m_refresh->setText(QString::fromUtf8("正在刷新…"));
+    shell::setControlText(m_progress, text::utf8ToGbk("正在刷新行情"));
+    // The worker only posts to the window and never waits for it, so the window can always join it. What it
+    // posts arrives only while the window lives: it is joined before the window goes, and Qt drops events
+    // posted to an object that is gone.
+    m_worker = std::thread([this, generation, links = collect::distinctQuoteLinks(m_table),
+                            addresses = m_service.addresses, limits = m_service.limits] {
+        collect::QuoteRefreshProgress progress;
+        progress.starting = [this, generation](std::size_t index, std::size_t count) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, index, count] { showProgress(generation, index, count); },
+                Qt::QueuedConnection);
+        };
+        progress.waiting = [this, generation](std::chrono::seconds wait) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, wait] {
+                    if (m_refreshing && generation == m_generation)
+                        shell::setControlText(m_progress,
+                                              collect::serviceWaitText(collect::Service::Quotes, wait));
+                },
+                Qt::QueuedConnection);
+        };
+        std::vector<std::string> pushback;
+        progress.tallied = [&pushback](const collect::ServiceTally& tally, std::chrono::minutes budget) {
+            pushback = collect::pushbackLines(collect::Service::Quotes, tally, budget);
+        };
+        collect::QuoteRefresh refresh = collect::refreshQuotes(addresses, links, limits, m_abort, progress);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, refresh = std::move(refresh), pushback = std::move(pushback)]() mutable {
+                refreshed(generation, std::move(refresh), std::move(pushback));
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TodayWindow::showProgress(std::uint64_t generation, std::size_t index, std::size_t count)
+{
+    if (!m_refreshing || generation != m_generation)
+        return;
+    shell::setControlText(m_progress, text::utf8ToGbk("正在刷新行情 ") + std::to_string(index + 1) + " / " +
+                                          std::to_string(count));
+}
+
+void TodayWindow::refreshed(std::uint64_t generation, collect::QuoteRefresh refresh,
+                            std::vector<std::string> pushback)
+{
+    // Stopped meanwhile: what came is left out.
+    if (!m_refreshing || generation != m_generation)
+        return;
+    m_refreshing = false;
+    if (m_worker.joinable())
+        m_worker.join();  // it has nothing left to do but end
+    std::size_t answered = 0;
+    for (const auto& [key, quote] : refresh.quotes)
+        answered += quote.state == collect::ReplyState::Received ? 1 : 0;
+    std::string line =
+        text::utf8ToGbk("已刷新 ") + std::to_string(answered) + text::utf8ToGbk(" 只股票的行情");
+    if (answered > 0) {
+        m_quotesTaken = now();
+        (void)collect::applyQuotes(m_table, refresh.quotes);
+        shell::setControlText(m_time, quotesTimeText(m_quotesTaken));
+        recompute();
+        if (m_service.taken)
+            m_service.taken(m_run, refresh.quotes, m_quotesTaken);
+    }
+    const std::string refused = collect::pushbackStatusLine(pushback);
+    if (!refused.empty())
+        line += text::utf8ToGbk("；") + refused;
+    shell::setControlText(m_progress, line);
+    updateRefreshButton();
+}
+
+void TodayWindow::stop()
+{
+    m_abort.store(true);
+    if (m_worker.joinable())
+        m_worker.join();
+    if (!m_refreshing)
+        return;
+    m_refreshing = false;
+    shell::setControlText(m_progress, text::utf8ToGbk("刷新已停止"));
+    updateRefreshButton();
+}
+
+void TodayWindow::closeEvent(QCloseEvent* event)
+{
+    stop();
+    event->accept();
 }
 
 void TodayWindow::recompute()
