@@ -9,7 +9,6 @@
 #include "windows/holdings_change.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <set>
 #include <utility>
