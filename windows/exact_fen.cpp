@@ -9,7 +9,6 @@ namespace {
 // products stays below 10^15: fen <= 10^14 and |ratio × factor| <= 10^16.
 constexpr std::int64_t kFenSplit = 10'000'000;
 constexpr std::int64_t kProductSplit = 100'000'000;
-constexpr std::int64_t kPartDivisor = ExactFen::kPartDivisor;
 
 }  // namespace
 

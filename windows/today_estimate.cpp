@@ -194,7 +194,7 @@ std::vector<std::string> todayColumnTitles(Scaling scaling)
         text::utf8ToGbk("基金代码"),      text::utf8ToGbk("基金名称"),   text::utf8ToGbk("覆盖"),
         text::utf8ToGbk("前十大贡献"),    text::utf8ToGbk("前十大涨跌"), text::utf8ToGbk("我的金额（元）"),
         text::utf8ToGbk("今日估算（元）")};
-    static const std::string kScaled = text::utf8ToGbk("前十大贡献（按覆盖放大）");
+    static const std::string kScaled = text::utf8ToGbk("前十大贡献（放大）");
     std::vector<std::string> titles = kTitles;
     if (scaling == Scaling::ByCoverage)
         titles[3] = kScaled;

@@ -130,7 +130,7 @@ TEST(TodayEstimate, ScaledByCoverageTheContributionIsTheWeightedMove)
     const std::string copied = text::gbkToUtf8(todayCopyText(estimate));
     EXPECT_EQ(
         copied.substr(0, copied.find('\n')),
-        "基金代码\t基金名称\t覆盖\t前十大贡献（按覆盖放大）\t前十大涨跌\t我的金额（元）\t今日估算（元）");
+        "基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t前十大涨跌\t我的金额（元）\t今日估算（元）");
 }
 
 TEST(TodayEstimate, TheTotalIsRoundedOnce)

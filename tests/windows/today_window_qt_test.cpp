@@ -158,7 +158,7 @@ TEST_F(TodayWindowTest, ScalingByCoverageIsOffUntilTickedAndSaysSo)
     QTest::mouseClick(scaled, Qt::LeftButton, {}, QPoint(8, scaled->height() / 2));
     ASSERT_TRUE(scaled->isChecked());
     const auto* table = child<QTableWidget>(*window, "表格_今日估算");
-    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), q("前十大贡献（按覆盖放大）"));
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), q("前十大贡献（放大）"));
     EXPECT_EQ(tableTexts(table)[0],
               (std::vector<QString>{q("100002"), q("乙基金"), q("8.35%（1 只无涨跌）"), q("-0.48%"),
                                     q("-0.48%"), q("25000.50"), q("-118.94")}));
@@ -167,7 +167,7 @@ TEST_F(TodayWindowTest, ScalingByCoverageIsOffUntilTickedAndSaysSo)
     EXPECT_EQ(child<QLabel>(*window, "标签_今日合计")->text(),
               q("合计：持有金额 35000.50 元，今日估算 -97.85 元（-0.28%）"));
     const QString text = copied(*window);
-    EXPECT_TRUE(text.startsWith(q("基金代码\t基金名称\t覆盖\t前十大贡献（按覆盖放大）\t")))
+    EXPECT_TRUE(text.startsWith(q("基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(q("\n合计\t\t\t\t\t35000.50\t-97.85\n"))) << text.toStdString();
 
@@ -185,9 +185,10 @@ TEST_F(TodayWindowTest, PaintedInTheThemeAndSmallEnoughForALaptopScreen)
     window->applyTheme(5);
     EXPECT_EQ(window->palette().color(QPalette::Window),
               shell::colourFromBgr(shell::themeColours(5).windowBackground));
-    // The size it asks for, with a window frame around it, fits a 1366 × 768 screen above a taskbar.
+    // The size it asks for, with a window frame around it, fits a 1366 × 768 screen above a taskbar, and
+    // even one 1024 pixels wide.
     const QSize wanted = window->sizeHint() + shell::kUsualWindowFrame;
-    EXPECT_LE(wanted.width(), 1366);
+    EXPECT_LE(wanted.width(), 1024);
     EXPECT_LE(wanted.height(), 768 - 40);
 }
 

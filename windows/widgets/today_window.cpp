@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace corvelle::windows {
@@ -33,9 +33,11 @@ namespace corvelle::windows {
 namespace {
 
 constexpr int kTextPixels = 16;
-// Room for the longest cells: a name, "8.35%（1 只无涨跌）", the scaled contribution's title.
-constexpr std::array<int, 7> kColumnWidths{80, 230, 170, 200, 105, 130, 130};
+constexpr int kCodeWidth = 70;
+constexpr int kNameWidth = 180;
 constexpr int kNameColumn = 1;
+// Room beside a cell's text for the cell's margins and the grid.
+constexpr int kCellPadding = 14;
 constexpr int kContributionColumn = 3;
 constexpr NumberColumns kNumberColumns{2, 6};
 constexpr int kFewestVisibleFunds = 4;
@@ -73,7 +75,7 @@ TodayWindow::TodayWindow(results::AnalysisSession::RunResult run, WindowServices
     connect(m_scaled, &QCheckBox::toggled, this, [this] { recompute(); });
 
     m_tableWidget = newReadOnlyTable("表格_今日估算", todayColumnTitles(Scaling::None), this);
-    setColumnWidths(m_tableWidget, kColumnWidths);
+    fitColumns();
     m_tableWidget->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     const int visible = std::clamp(static_cast<int>(m_funds.size()), kFewestVisibleFunds, kMostVisibleFunds);
     m_tableWidget->setMinimumSize(tableSizeFor(m_tableWidget, visible, ScrollBarRoom::Vertical));
@@ -253,6 +255,35 @@ void TodayWindow::closeEvent(QCloseEvent* event)
 {
     stop();
     event->accept();
+}
+
+void TodayWindow::fitColumns()
+{
+    // Each figure's column as wide as the widest text it can hold, in the fonts the table has: the names
+    // take what is left, and the window fits a screen 1024 pixels wide.
+    const std::vector<std::string> plain = todayColumnTitles(Scaling::None);
+    const std::vector<std::string> scaled = todayColumnTitles(Scaling::ByCoverage);
+    const std::vector<std::vector<std::string>> widest{
+        {},
+        {},
+        {plain[2], text::utf8ToGbk("100.00%（10 只无涨跌）")},
+        {plain[3], scaled[3], "-100.00%"},
+        {plain[4], "-100.00%"},
+        {plain[5], "10000000000.00"},
+        {plain[6], "-100000000.00"},
+    };
+    const QFontMetrics cells(m_tableWidget->font());
+    const QFontMetrics titles(m_tableWidget->horizontalHeader()->font());
+    std::vector<int> widths{kCodeWidth, kNameWidth};
+    for (std::size_t column = 2; column < widest.size(); ++column) {
+        int width = 0;
+        for (const std::string& gbk : widest[column]) {
+            const QString shown = shell::toQString(gbk);
+            width = std::max({width, cells.horizontalAdvance(shown), titles.horizontalAdvance(shown)});
+        }
+        widths.push_back(width + kCellPadding);
+    }
+    setColumnWidths(m_tableWidget, widths);
 }
 
 void TodayWindow::recompute()

@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void fitColumns();
     void recompute();
     void copyTable();
     void showProgress(std::uint64_t generation, std::size_t index, std::size_t count);
