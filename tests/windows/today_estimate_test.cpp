@@ -128,9 +128,8 @@ TEST(TodayEstimate, ScaledByCoverageTheContributionIsTheWeightedMove)
     EXPECT_EQ(text::gbkToUtf8(todayTotalText(estimate)),
               "合计：持有金额 35000.50 元，今日估算 -97.85 元（-0.28%）");
     const std::string copied = text::gbkToUtf8(todayCopyText(estimate));
-    EXPECT_EQ(
-        copied.substr(0, copied.find('\n')),
-        "基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t前十大涨跌\t我的金额（元）\t今日估算（元）");
+    EXPECT_EQ(copied.substr(0, copied.find('\n')),
+              "基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t前十大涨跌\t我的金额（元）\t今日估算（元）");
 }
 
 TEST(TodayEstimate, TheTotalIsRoundedOnce)

@@ -167,8 +167,7 @@ TEST_F(TodayWindowTest, ScalingByCoverageIsOffUntilTickedAndSaysSo)
     EXPECT_EQ(child<QLabel>(*window, "标签_今日合计")->text(),
               q("合计：持有金额 35000.50 元，今日估算 -97.85 元（-0.28%）"));
     const QString text = copied(*window);
-    EXPECT_TRUE(text.startsWith(q("基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t")))
-        << text.toStdString();
+    EXPECT_TRUE(text.startsWith(q("基金代码\t基金名称\t覆盖\t前十大贡献（放大）\t"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(q("\n合计\t\t\t\t\t35000.50\t-97.85\n"))) << text.toStdString();
 
     // Unticked, the plain figures come back.

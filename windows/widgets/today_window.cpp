@@ -194,8 +194,8 @@ bool TodayWindow::refreshQuotes()
         collect::QuoteRefresh refresh = collect::refreshQuotes(addresses, links, limits, m_abort, progress);
         QMetaObject::invokeMethod(
             this,
-            [this, generation, refresh = std::move(refresh), pushback = std::move(pushback)]() mutable {
-                refreshed(generation, std::move(refresh), std::move(pushback));
+            [this, generation, refresh = std::move(refresh), pushback = std::move(pushback)] {
+                refreshed(generation, refresh, pushback);
             },
             Qt::QueuedConnection);
     });
@@ -210,8 +210,8 @@ void TodayWindow::showProgress(std::uint64_t generation, std::size_t index, std:
                                           std::to_string(count));
 }
 
-void TodayWindow::refreshed(std::uint64_t generation, collect::QuoteRefresh refresh,
-                            std::vector<std::string> pushback)
+void TodayWindow::refreshed(std::uint64_t generation, const collect::QuoteRefresh& refresh,
+                            const std::vector<std::string>& pushback)
 {
     // Stopped meanwhile: what came is left out.
     if (!m_refreshing || generation != m_generation)

@@ -90,8 +90,8 @@ private:
     void recompute();
     void copyTable();
     void showProgress(std::uint64_t generation, std::size_t index, std::size_t count);
-    void refreshed(std::uint64_t generation, collect::QuoteRefresh refresh,
-                   std::vector<std::string> pushback);
+    void refreshed(std::uint64_t generation, const collect::QuoteRefresh& refresh,
+                   const std::vector<std::string>& pushback);
     [[nodiscard]] std::chrono::system_clock::time_point now() const;
 
     collect::RecordList m_table;
