@@ -75,6 +75,7 @@ FileState readRegularFile(const std::string& path, std::string& bytes)
     case platform::FileRead::Read:
         return FileState::Readable;
     case platform::FileRead::Unreadable:
+    case platform::FileRead::TooLarge:
         break;
     }
     return FileState::Unreadable;
