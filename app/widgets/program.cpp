@@ -48,6 +48,8 @@ ProgramServices desktopServices()
     services.saveDialog = exporting::runQtSaveDialog;
     services.makeTunePlayer = AboutTune::defaultPlayer();
     services.clipboard = QGuiApplication::clipboard();
+    services.askImportPath = shell::askImportFilePath;
+    services.askHoldingsCsvPath = shell::askHoldingsCsvPath;
     services.sortSeed = sortSeedFromClock();
     return services;
 }
@@ -105,12 +107,20 @@ Program::Program(ProgramServices services)
         exporting::exportResults(
             &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
     });
+    QObject::connect(m_window.importLabel(), &shell::ClickLabel::pressed, &m_window,
+                     [this] { openImportWindow(&m_window, m_window.codeBox(), importServices()); });
     QObject::connect(m_window.aboutLabel(), &shell::ClickLabel::pressed, &m_window, [this] {
         openAbout(&m_window, {m_tune, m_services.openAboutAddress});
     });
 
     // The one handler of the window's closing: the order of the shutdown is written out there.
     QObject::connect(&m_window, &shell::MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
+}
+
+shell::ImportServices Program::importServices() const
+{
+    return {[] { return shell::settingsFilePath(); }, m_services.clipboard, m_services.showMessage,
+            m_services.askImportPath, m_services.askHoldingsCsvPath};
 }
 
 void Program::shutDown()

@@ -6,6 +6,7 @@
 #include "app/widgets/theme.h"
 #include "export/file_naming.h"
 #include "export/widgets/export_command.h"
+#include "shell/widgets/import_window.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 #include "windows/widgets/results_controller.h"
@@ -17,6 +18,7 @@
 class QClipboard;
 class QLocale;
 class QTranslator;
+class QWidget;
 
 namespace corvelle::app {
 
@@ -31,6 +33,10 @@ struct ProgramServices {
     exporting::SaveDialogFunction saveDialog;
     AboutTune::PlayerFactory makeTunePlayer;
     QClipboard* clipboard = nullptr;
+    // The import window's file dialogs: the text file to read, the CSV file to write (UTF-8 paths, empty
+    // when cancelled).
+    std::function<std::string(QWidget* owner)> askImportPath;
+    std::function<std::string(QWidget* owner)> askHoldingsCsvPath;
     // Where the sorts' pivot draws start.
     unsigned int sortSeed = 0;
 };
@@ -72,6 +78,10 @@ public:
     [[nodiscard]] bool stopTuneBeforeExit(int timeoutMs) { return m_tune.stopTuneBeforeExit(timeoutMs); }
 
 private:
+    // What the import window is handed: 配置.ini in the working directory, the clipboard, the message box
+    // and the file dialogs.
+    [[nodiscard]] shell::ImportServices importServices() const;
+
     ProgramServices m_services;
     ThemeState m_theme;
     AboutTune m_tune;

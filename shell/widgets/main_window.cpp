@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kTextPixels = 19;
 constexpr int kBoldPixels = 20;
+constexpr int kImportPixels = 16;
 constexpr Qt::Alignment kCaptionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kButtonAlignment = Qt::AlignCenter;
 
@@ -102,6 +103,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_export = addLabel("标签_导出", {528, 554, 64, 32}, "导出", kTextPixels, false, kButtonAlignment);
     m_theme = addLabel("标签_颜色切换", {611, 554, 32, 32}, "★", 0, false, kButtonAlignment);
     m_about = addLabel("标签_关于", {654, 549, 80, 40}, "关于", kTextPixels, false, kButtonAlignment);
+    // Below 分析, in the room the window had left under it: the codes to analyse can come from a list.
+    m_import =
+        addLabel("标签_导入持仓", {24, 592, 128, 28}, "导入持仓…", kImportPixels, false, kButtonAlignment);
 }
 
 ClickLabel* MainWindow::addLabel(const char* layoutName, const QRect& geometry, const char* text,

@@ -33,6 +33,7 @@ public:
     [[nodiscard]] ClickLabel* exportLabel() const { return m_export; }              // 标签_导出
     [[nodiscard]] ClickLabel* themeLabel() const { return m_theme; }                // 标签_颜色切换
     [[nodiscard]] ClickLabel* aboutLabel() const { return m_about; }                // 标签_关于
+    [[nodiscard]] ClickLabel* importLabel() const { return m_import; }              // 标签_导入持仓
     [[nodiscard]] QPlainTextEdit* codeBox() const { return m_codeBox; }             // 编辑框_代码
     [[nodiscard]] QTreeView* resultsList() const { return m_resultsList; }          // 超级列表框1
 
@@ -61,6 +62,7 @@ private:
     ClickLabel* m_export = nullptr;
     ClickLabel* m_theme = nullptr;
     ClickLabel* m_about = nullptr;
+    ClickLabel* m_import = nullptr;
     QPlainTextEdit* m_codeBox = nullptr;
     QTreeView* m_resultsList = nullptr;
     bool m_closing = false;

@@ -41,6 +41,7 @@ const ControlLayout kLabels[] = {
     {"标签_导出", {528, 554, 64, 32}, "导出", 19, false},
     {"标签_颜色切换", {611, 554, 32, 32}, "★", 0, false},
     {"标签_关于", {654, 549, 80, 40}, "关于", 19, false},
+    {"标签_导入持仓", {24, 592, 128, 28}, "导入持仓…", 16, false},
 };
 
 // Whether the font the label really gets can draw every character of text (no empty boxes).
@@ -94,7 +95,7 @@ TEST(MainWindowLayout, TypedAccessorsReachTheNamedControls)
         {window.ratioLabel(), "标签_持仓比例"},       {window.repeatCountLabel(), "标签_重复次数"},
         {window.analyseLabel(), "标签_分析"},         {window.progressLabel(), "标签_进度"},
         {window.exportLabel(), "标签_导出"},          {window.themeLabel(), "标签_颜色切换"},
-        {window.aboutLabel(), "标签_关于"},
+        {window.aboutLabel(), "标签_关于"},           {window.importLabel(), "标签_导入持仓"},
     };
     for (const auto& [label, name] : labels)
         EXPECT_EQ(label->objectName(), QString::fromUtf8(name));
