@@ -3,6 +3,8 @@
 // paint of the list that shows the new rows.
 //
 // Usage: bench_list [records, default 100000] [rounds, default 3]
+#include "bench/bench_fund_page.h"
+#include "bench/ui_block_watch.h"
 #include "results/analysis_session.h"
 #include "results/widgets/qt_results_display.h"
 #include "results/widgets/qt_ui_dispatcher.h"
@@ -28,49 +30,6 @@
 namespace {
 
 constexpr int kRowsPerFund = 10;
-
-// A fund page in the shape the scraper reads, each fund holding ten stocks no other fund holds.
-std::string fundPage(int fund)
-{
-    std::string page = "<html><body><table><tr><th>股票名称</th><th>持仓占比</th></tr>";
-    for (int row = 0; row < kRowsPerFund; ++row) {
-        const std::string code = std::to_string(100000 + fund * kRowsPerFund + row);
-        page += "<tr><td><a href=\"/sh" + code + ".html\" title=\"股票" + code + "\">股票" + code +
-                "</a></td><td>" + std::to_string((fund * 7 + row * 3) % 40) + ".25%</td></tr>";
-    }
-    return page + "</table><p>持仓截止日期:2026-09-30</p></body></html>";
-}
-
-// A timer that wants to run every millisecond sees every stretch the event loop was kept busy.
-class BlockWatch {
-public:
-    BlockWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
-    }
-    void start()
-    {
-        m_longestNs = 0;
-        m_sinceTick.start();
-        m_ticker.start();
-    }
-    double stopMs()
-    {
-        m_ticker.stop();
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        return static_cast<double>(m_longestNs) / 1e6;
-    }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestNs = 0;
-};
 
 // Notes the first paint of the list's rows once the list has been emptied or reset: the first time the
 // user sees the new rows.
@@ -117,7 +76,7 @@ struct Figures {
 Figures measure(QApplication& app, QAbstractItemView* list, FirstPaint& paint, int records,
                 const std::function<void()>& step)
 {
-    BlockWatch watch;
+    corvelle::bench::BlockWatch watch;
     watch.start();
     paint.start();
     QElapsedTimer since;
@@ -149,7 +108,12 @@ int main(int argc, char** argv)
 
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fundPage(std::stoi(request.matches[1].str()) - 100000),
+        const int fund = std::stoi(request.matches[1].str()) - 100000;
+        response.set_content(corvelle::bench::fundPage(100000 + fund * kRowsPerFund,
+                                                       [fund](int row) {
+                                                           return std::to_string((fund * 7 + row * 3) % 40) +
+                                                                  ".25";
+                                                       }),
                              "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request& request, httplib::Response& response) {

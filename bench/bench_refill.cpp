@@ -1,5 +1,6 @@
 // A refill of 1,000 rows on the real report list (offscreen): the time from the refill's start to its
 // last row, and the longest stretch the UI thread was busy without coming back to its event loop.
+#include "bench/bench_fund_page.h"
 #include "results/analysis_session.h"
 #include "results/widgets/qt_results_display.h"
 #include "results/widgets/qt_ui_dispatcher.h"
@@ -24,18 +25,6 @@ namespace {
 constexpr int kFunds = 100;
 constexpr int kRowsPerFund = 10;
 
-// A fund page in the shape the scraper reads, each fund holding ten stocks no other fund holds.
-std::string fundPage(int fund)
-{
-    std::string page = "<html><body><table><tr><th>股票名称</th><th>持仓占比</th></tr>";
-    for (int row = 0; row < kRowsPerFund; ++row) {
-        const std::string code = std::to_string(600000 + fund * kRowsPerFund + row);
-        page += "<tr><td><a href=\"/sh" + code + ".html\" title=\"股票" + code + "\">股票" + code +
-                "</a></td><td>" + std::to_string(1 + row) + ".25%</td></tr>";
-    }
-    return page + "</table><p>持仓截止日期:2026-09-30</p></body></html>";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -45,8 +34,11 @@ int main(int argc, char** argv)
 
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(fundPage(std::stoi(request.matches[1].str()) - 100000),
-                             "text/html; charset=utf-8");
+        const int fund = std::stoi(request.matches[1].str()) - 100000;
+        response.set_content(
+            corvelle::bench::fundPage(600000 + fund * kRowsPerFund,
+                                      [](int row) { return std::to_string(1 + row) + ".25"; }),
+            "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"data":{"f43":12.34,"f57":"x"}})", "application/json");

@@ -5,6 +5,8 @@
 //
 // Usage: bench_scale [largest record count, default 100000] [records the old code is run up to, default
 // 10000] [funds the old overlap window is built for up to, default 1000]
+#include "bench/bench_fund_page.h"
+#include "bench/ui_block_watch.h"
 #include "collect/fund_overlap.h"
 #include "collect/overlap_matrix.h"
 #include "results/analysis_session.h"
@@ -211,7 +213,7 @@ std::vector<FundInfo> fundsOf(int count)
 // The window as it was first built: one table item per cell, all made at once on the UI thread.
 QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
 {
-    namespace view = corvelle::view;
+    namespace windows = corvelle::windows;
     const corvelle::testing::PairwiseOverlap overlap = corvelle::testing::pairwiseOverlap(funds);
     auto* window = new QWidget(nullptr, Qt::Window);
     const int n = static_cast<int>(overlap.size());
@@ -237,48 +239,6 @@ QWidget* oldOverlapWindow(const std::vector<FundInfo>& funds)
     return window;
 }
 
-// Watches the UI thread: a timer that wants to run every millisecond sees each stretch the event loop was
-// kept busy.
-class BlockWatch {
-public:
-    BlockWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
-    }
-    void start()
-    {
-        m_longestNs = 0;
-        m_sinceTick.start();
-        m_ticker.start();
-    }
-    // A step run on the UI thread itself counts as one block.
-    template <typename F> void runOnUi(F f)
-    {
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        QElapsedTimer step;
-        step.start();
-        f();
-        m_longestNs = std::max(m_longestNs, step.nsecsElapsed());
-        m_sinceTick.restart();
-    }
-    double stopMs()
-    {
-        m_ticker.stop();
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        return static_cast<double>(m_longestNs) / 1e6;
-    }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestNs = 0;
-};
-
 void overlapFigures(QApplication& app, int oldLimit)
 {
     std::printf("\n== 基金重合度 window: build, show and first paint, all on the UI thread\n");
@@ -298,7 +258,7 @@ void overlapFigures(QApplication& app, int oldLimit)
         const std::vector<FundInfo> funds = fundsOf(count);
         // The model-backed window first: the old one leaves hundreds of MiB behind in the allocator.
         double before = settledResidentMiB();
-        BlockWatch watch;
+        corvelle::bench::BlockWatch watch;
         watch.start();
         corvelle::windows::FundOverlapWindow* window = nullptr;
         watch.runOnUi([&] {
@@ -339,14 +299,10 @@ void sortOnTheWindow(QApplication& app, int records)
     httplib::Server server;
     server.Get(R"(/(\d{6})\.html)", [](const httplib::Request& request, httplib::Response& response) {
         const int fund = std::stoi(request.matches[1].str()) - 100000;
-        std::string page = "<html><body><table><tr><th>股票名称</th><th>持仓占比</th></tr>";
-        for (int row = 0; row < 10; ++row) {
-            const std::string code = std::to_string(100000 + fund * 10 + row);
-            page += "<tr><td><a href=\"/sh" + code + ".html\" title=\"股票" + code + "\">股票" + code +
-                    "</a></td><td>" + std::to_string((fund * 7 + row * 3) % 40) + ".25%</td></tr>";
-        }
-        response.set_content(page + "</table><p>持仓截止日期:2026-09-30</p></body></html>",
-                             "text/html; charset=utf-8");
+        const std::string page = corvelle::bench::fundPage(100000 + fund * 10, [fund](int row) {
+            return std::to_string((fund * 7 + row * 3) % 40) + ".25";
+        });
+        response.set_content(page, "text/html; charset=utf-8");
     });
     server.Get("/api/qt/stock/get", [](const httplib::Request& request, httplib::Response& response) {
         const std::string secid = request.get_param_value("secid");
@@ -376,7 +332,7 @@ void sortOnTheWindow(QApplication& app, int records)
                since.elapsed() < 600000)
             app.processEvents(QEventLoop::AllEvents, 5);
     };
-    BlockWatch watch;
+    corvelle::bench::BlockWatch watch;
     QElapsedTimer run;
     run.start();
     watch.start();

@@ -9,6 +9,10 @@
 
 namespace corvelle::platform {
 
+// What every conversion writes for a byte that starts no character and for a character the target lacks:
+// one byte, so a converted text never grows by more than its input where the target lacks a character.
+inline constexpr char kReplacement = '?';
+
 class CharsetConverter {
 public:
     // target and source are "UTF-8" or "GBK" (code page 936); Linux also takes any other name iconv

@@ -1,13 +1,16 @@
 // Character-set conversion. The program's texts are GBK (code page 936).
 #pragma once
 
+#include "platform/charset_converter.h"
+
 #include <string>
 #include <string_view>
 
 namespace corvelle::text {
 
-// What every conversion writes for a byte that starts no character and for a character the target lacks.
-inline constexpr char kReplacement = '?';
+// What every conversion writes for a byte that starts no character and for a character the target lacks;
+// the system's converter writes the same.
+using platform::kReplacement;
 // The UTF-8 byte-order mark, dropped where a UTF-8 text starts with it.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

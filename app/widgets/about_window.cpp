@@ -66,8 +66,9 @@ shell::ClickLabel* addLabel(QWidget* window, const char* layoutName, const QRect
     return label;
 }
 
-shell::ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geometry, const QString& caption,
-                    std::string_view link, const std::function<void(const std::string&)>& openAddress)
+shell::ClickLabel* addLink(QWidget* window, const char* layoutName, const QRect& geometry,
+                           const QString& caption, std::string_view link,
+                           const std::function<void(const std::string&)>& openAddress)
 {
     QFont font = shell::layoutFont(kLinkPixels, true);
     font.setUnderline(true);
@@ -96,7 +97,8 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
     move(50, 50);
     shell::setBackgroundColour(this, kBlack);
 
-    shell::ClickLabel* instructions = addLabel(this, "标签_说明", {8, 17, 408, 310}, shell::layoutFont(kInstructionPixels));
+    shell::ClickLabel* instructions =
+        addLabel(this, "标签_说明", {8, 17, 408, 310}, shell::layoutFont(kInstructionPixels));
     shell::setControlText(instructions, aboutInstructions());
     instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundColour(instructions, kOrange);
@@ -128,14 +130,16 @@ AboutWindow::AboutWindow(AboutServices services, QWidget* owner)
     connect(badge, &shell::ClickLabel::pressed, this, [this] { m_services.tune.startTune(); });
     // A package without the tune's player (the Windows one) says so where the badge would play.
     if (!m_services.tune.canPlay()) {
-        shell::ClickLabel* note = addLabel(this, "标签_乐曲", {435, 257, 400, 20}, shell::layoutFont(kNotePixels));
+        shell::ClickLabel* note =
+            addLabel(this, "标签_乐曲", {435, 257, 400, 20}, shell::layoutFont(kNotePixels));
         shell::setControlText(note, noTuneNote());
         note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         shell::setBackgroundColour(note, kBlack);
         shell::setTextColour(note, kOrange);
     }
 
-    shell::ClickLabel* contact = addLabel(this, "标签_2", {640, 296, 195, 49}, shell::layoutFont(kContactPixels));
+    shell::ClickLabel* contact =
+        addLabel(this, "标签_2", {640, 296, 195, 49}, shell::layoutFont(kContactPixels));
     shell::setControlText(contact, contactLine());
     contact->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     shell::setBackgroundColour(contact, kBlack);

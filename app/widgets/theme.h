@@ -14,8 +14,8 @@ namespace corvelle::app {
 
 // The theme in force and the counter the ★ label steps; one of each for the program's whole life.
 struct ThemeState {
-    shell::CycleCounter counter;     // starts with maximum 0 and current 0
-    std::int32_t number = 0;  // the theme in force
+    shell::CycleCounter counter;  // starts with maximum 0 and current 0
+    std::int32_t number = 0;      // the theme in force
 };
 
 // Paints the window and its controls in theme 1, 2 or 3; any other number paints them black.

@@ -14,7 +14,6 @@ namespace corvelle::platform {
 
 namespace {
 
-constexpr char kReplacement = '?';
 constexpr std::size_t kPieceBytes = 128;
 
 // Length of the character iconv stopped on, so one "?" replaces it. For UTF-8 input (already valid) the

@@ -13,7 +13,6 @@ namespace corvelle::platform {
 
 namespace {
 
-constexpr char kReplacement = '?';
 constexpr UINT kGbkCodePage = 936;
 constexpr UINT kNoCodePage = 0xFFFFFFFFU;
 

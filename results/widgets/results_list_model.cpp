@@ -18,8 +18,8 @@ namespace {
 // Never null, so the model always has a snapshot to read.
 const results::SharedSnapshot& emptySnapshot()
 {
-    static const results::SharedSnapshot empty = std::make_shared<const results::ResultsSnapshot>();
-    return empty;
+    static const results::SharedSnapshot kEmpty = std::make_shared<const results::ResultsSnapshot>();
+    return kEmpty;
 }
 
 }  // namespace
@@ -53,7 +53,10 @@ ResultsListModel* ResultsListModel::attachTo(QTreeView* list)
 void ResultsListModel::show(results::SharedSnapshot snapshot)
 {
     beginResetModel();
-    m_snapshot = snapshot ? std::move(snapshot) : emptySnapshot();
+    if (snapshot)
+        m_snapshot = std::move(snapshot);
+    else
+        m_snapshot = emptySnapshot();
     endResetModel();
 }
 

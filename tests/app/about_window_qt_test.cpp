@@ -100,7 +100,7 @@ TEST(AboutWindow, ControlsSitWhereTheLayoutPutsThem)
         QString text;
     };
     const Expected controls[] = {
-        {"标签_说明", {8, 17, 408, 310}, 16, false, toQString(aboutInstructions())},
+        {"标签_说明", {8, 17, 408, 310}, 16, false, shell::toQString(aboutInstructions())},
         {"超级链接框3", {435, 23, 120, 32}, 16, true, QString::fromUtf8("捐助")},
         {"超级链接框2", {579, 23, 120, 32}, 16, true, utf8(kBlogCaption)},
         {"超级链接框1", {715, 23, 120, 32}, 16, true, QString::fromUtf8("软件更新")},
@@ -137,7 +137,7 @@ TEST(AboutWindow, InstructionsAreFourteenLinesOfFourHundredGbkBytes)
     AboutWindow window({tune, openAboutAddress});
     QLabel* label = control(window, "标签_说明");
     ASSERT_NE(label, nullptr);
-    std::string shown = toGbk(label->text());
+    std::string shown = shell::toGbk(label->text());
     EXPECT_EQ(shown, aboutInstructions());
     EXPECT_EQ(shown.size(), 400U);
     EXPECT_NE(shown.back(), '\n') << "no line break after the last line";
@@ -251,13 +251,13 @@ TEST(AboutWindow, WebLinksPassThroughAndMissingPagesStillGiveAFileAddress)
 
 TEST(AboutWindow, OpensModallyOverTheMainWindow)
 {
-    MainWindow mainWindow;
+    shell::MainWindow mainWindow;
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     int themePresses = 0;
-    QObject::connect(mainWindow.themeLabel(), &ClickLabel::pressed, [&] { ++themePresses; });
+    QObject::connect(mainWindow.themeLabel(), &shell::ClickLabel::pressed, [&] { ++themePresses; });
     const QPoint themeLabel = mainWindow.themeLabel()->geometry().center();
-    setControlText(mainWindow.codeBox(), "000001");
+    shell::setControlText(mainWindow.codeBox(), "000001");
     const QRect before = mainWindow.geometry();
 
     QPointer<QWidget> seen;
@@ -276,7 +276,7 @@ TEST(AboutWindow, OpensModallyOverTheMainWindow)
 
     // Back to the main window, unchanged and taking input again.
     EXPECT_EQ(mainWindow.geometry(), before);
-    EXPECT_EQ(editBoxText(mainWindow.codeBox()), "000001");
+    EXPECT_EQ(shell::editBoxText(mainWindow.codeBox()), "000001");
     QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, {}, themeLabel);
     EXPECT_EQ(themePresses, 1) << "the same click reaches the main window once the About window is closed";
 }

@@ -84,8 +84,8 @@ void fillTexts(shell::MainWindow& window)
 {
     // The code box's caret inverts what lies under it (white on black) and blinks; keep it out.
     window.codeBox()->clearFocus();
-    setControlText(window.codeBox(), "481010\r\n002264");
-    setControlText(window.progressLabel(), "100 %");
+    shell::setControlText(window.codeBox(), "481010\r\n002264");
+    shell::setControlText(window.progressLabel(), "100 %");
     testing::showInResultsList(*window.resultsList(), {{"600519"}});
 }
 
@@ -233,7 +233,7 @@ TEST(ThemeSettings, FirstStartCreatesTheFileWithTheThemeReached)
     connectThemeLabel(window, theme);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QObject::connect(&window, &MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
+    QObject::connect(&window, &shell::MainWindow::aboutToClose, [&theme] { saveThemeSetting(theme); });
     QTest::mouseClick(window.themeLabel(), Qt::LeftButton);
     window.close();
     EXPECT_EQ(readFileBytes(folder.file("配置.ini")), text::utf8ToGbk("[设置]\r\n颜色=2\r\n"));

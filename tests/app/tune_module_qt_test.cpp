@@ -108,7 +108,7 @@ TEST(TuneModule, TheAboutWindowSaysWhenTheProgramHasNoTune)
             continue;
         EXPECT_TRUE(note->isVisible());
         EXPECT_EQ(note->text(), QString::fromUtf8("本版本不带乐曲播放模块，点击徽章不会播放乐曲"));
-        EXPECT_EQ(toGbk(note->text()), noTuneNote());
+        EXPECT_EQ(shell::toGbk(note->text()), noTuneNote());
         // The note stands clear of the pictures and the links around it.
         for (const char* other : {"图片框1", "图片框2", "超级链接框4", "标签_2"})
             EXPECT_FALSE(

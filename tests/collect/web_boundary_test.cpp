@@ -316,7 +316,7 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     testing::RecordingDisplay display{ui};
     {
         results::AnalysisSession session(ui, display, {server.baseUrl() + "/", server.baseUrl()},
-                                declaredLimits(server));
+                                         declaredLimits(server));
         ASSERT_TRUE(session.startAnalysis("666666"));
         while (session.isRunning())
             std::this_thread::sleep_for(1ms);

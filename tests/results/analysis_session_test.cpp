@@ -158,8 +158,10 @@ TEST_F(AnalysisSessionTest, SortPressesReorderTheListByEachKey)
     }
     // Whole records moved: the table holds the run's records, each with its own fields.
     collect::RecordList now = session->tableSnapshot();
-    RecordList before = afterRun;
-    const auto byName = [](const collect::HoldingRecord& a, const HoldingRecord& b) { return a.name < b.name; };
+    collect::RecordList before = afterRun;
+    const auto byName = [](const collect::HoldingRecord& a, const collect::HoldingRecord& b) {
+        return a.name < b.name;
+    };
     std::sort(now.begin(), now.end(), byName);
     std::sort(before.begin(), before.end(), byName);
     EXPECT_EQ(now, before);
@@ -210,7 +212,7 @@ TEST_F(AnalysisSessionTest, EachShownRowCarriesItsRecordsLinkAndTheTableVersionF
     EXPECT_FALSE(session->detailsAtRow(0, shownVersion).has_value());
     settle();
     ASSERT_NE(display.shown->tableVersion, shownVersion);
-    const RecordList sorted = session->tableSnapshot();
+    const collect::RecordList sorted = session->tableSnapshot();
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const auto now = session->detailsAtRow(static_cast<int>(i), display.shown->tableVersion);
         ASSERT_TRUE(now.has_value()) << "row " << i;

@@ -34,7 +34,7 @@ constexpr std::size_t kLargestTable = 15;
 
 collect::FetchLimits stressLimits()
 {
-    FetchLimits limits;
+    collect::FetchLimits limits;
     limits.connectTimeout = 2s;
     limits.totalTimeout = 10s;
     return limits;

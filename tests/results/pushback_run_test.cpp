@@ -205,7 +205,8 @@ TEST(PushbackRun, RefusedPagesReadAsNoHoldingsAndAreNamed)
                   "基金网站连续 8 次拒绝，本次不再向它请求，其余基金记为没有持仓"));
     const std::vector<collect::FundInfo> funds = run.session->lastRunFunds();
     ASSERT_EQ(funds.size(), 9U);
-    EXPECT_EQ(funds[0].outcome, collect::FundOutcome::NoHoldingsTable) << "a refused page reads as it always did";
+    EXPECT_EQ(funds[0].outcome, collect::FundOutcome::NoHoldingsTable)
+        << "a refused page reads as it always did";
     EXPECT_EQ(funds[8].outcome, collect::FundOutcome::PageNotFetched);
 }
 

@@ -36,6 +36,8 @@ using testing::gbk;
 using namespace std::chrono_literals;
 
 // A list as the main window makes it: five titled columns of given widths and no rows yet.
+constexpr int kFirstWidth = 80;
+
 std::unique_ptr<QTreeView> makeList()
 {
     auto list = std::make_unique<QTreeView>();
@@ -43,8 +45,10 @@ std::unique_ptr<QTreeView> makeList()
     columns->setHorizontalHeaderLabels({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                         QStringLiteral("d"), QStringLiteral("e")});
     list->setModel(columns);
+    // Wider than any style's smallest header section (the Windows style's is 58 px), so the widths stand as
+    // set.
     for (int column = 0; column < 5; ++column)
-        list->setColumnWidth(column, 50 + column * 10);
+        list->setColumnWidth(column, kFirstWidth + column * 10);
     return list;
 }
 
@@ -75,7 +79,7 @@ TEST(QtResultsDisplay, TheModelKeepsTheListsColumnsAndSwapsRowsInOneReset)
     ASSERT_EQ(shell::columnCount(list.get()), 5);
     for (int column = 0; column < 5; ++column) {
         EXPECT_EQ(shell::columnTitle(list.get(), column), std::string(1, static_cast<char>('a' + column)));
-        EXPECT_EQ(list->columnWidth(column), 50 + column * 10);
+        EXPECT_EQ(list->columnWidth(column), kFirstWidth + column * 10);
     }
     display.showRows(testing::snapshotOf({{"1", "a", "1", "1", "1"}}));
     int resets = 0;
@@ -262,6 +266,23 @@ TEST(QtSession, StormOfRunsSortsAndRefillsEndsWithTheFinalTableInTheList)
         ASSERT_EQ(testing::listRows(list.get()), testing::tableRows(session)) << "round " << round;
     }
     EXPECT_GT(exportChecks, 2) << "the export was never checked against a filled table";
+}
+
+TEST(QtResultsDisplayToolTips, TextsThatLookLikeMarkupShowAsTheyAre)
+{
+    QTreeView list;
+    QLabel label;
+    QtResultsDisplay display(&list, &label);
+    display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "1"}, {"c", "d", "1", "2", "1"}},
+                                         {"<b>x</b> 5%\nabcdef 1%", ""}));
+    display.setProgressToolTip("<img src=x> 已读取持仓");
+    const QAbstractItemModel* rows = list.model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const QString rowTip = rows->data(rows->index(0, 4), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(rowTip.contains(QString::fromUtf8("&lt;b&gt;x&lt;/b&gt; 5%"))) << rowTip.toStdString();
+    EXPECT_FALSE(label.toolTip().contains(QString::fromUtf8("<img"))) << label.toolTip().toStdString();
+    EXPECT_FALSE(rows->data(rows->index(1, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(rows->data(rows->index(1, 1)).toString(), QString::fromUtf8("d"));
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ using namespace std::chrono_literals;
 TEST(RunSummary, OneLinePerAnalysedFundWithItsOutcome)
 {
     const std::vector<collect::FundInfo> funds{{"481010", "", "", collect::FundOutcome::HoldingsRead, {}},
-                                      {"519999", "", "", collect::FundOutcome::NoHoldingsTable, {}},
-                                      {"000404", "", "", collect::FundOutcome::PageNotFetched, {}}};
+                                               {"519999", "", "", collect::FundOutcome::NoHoldingsTable, {}},
+                                               {"000404", "", "", collect::FundOutcome::PageNotFetched, {}}};
     EXPECT_EQ(collect::runSummary(funds), gbk("481010 已读取持仓\n519999 无股票持仓表\n000404 页面未能获取"));
-    EXPECT_EQ(collect::runSummary({funds[1]}), gbk("519999 无股票持仓表")) << "no line break after the last line";
+    EXPECT_EQ(collect::runSummary({funds[1]}), gbk("519999 无股票持仓表"))
+        << "no line break after the last line";
     EXPECT_EQ(collect::runSummary({}), "");
 }
 

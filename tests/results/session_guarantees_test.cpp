@@ -150,7 +150,7 @@ TEST_F(SessionGuarantees, ARunStoppedByShutdownKeepsTheEarlierTableAndFundFacts)
     const auto codesAndRows = [](const std::vector<collect::FundInfo>& funds) {
         std::vector<std::pair<std::string, std::size_t>> facts;
         facts.reserve(funds.size());
-        for (const FundInfo& fund : funds)
+        for (const collect::FundInfo& fund : funds)
             facts.emplace_back(fund.code, fund.holdings.size());
         return facts;
     };

@@ -4,7 +4,6 @@
 
 #include "results/analysis_session.h"
 #include "results/cell_texts.h"
-#include "results/widgets/qt_results_display.h"
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
@@ -219,7 +218,7 @@ TEST_F(ResultsMenuTest, RowsShowTheirFundsAsTooltipAndTheLabelTheRunSummary)
         if (record.name == gbk("腾讯控股") || record.name == gbk("苹果")) {
             EXPECT_EQ(record.industry, "") << "a quote saying \"-\", and one without the member";
         }
-        const QString funds = shell::toQString(rowToolTipText(record));
+        const QString funds = shell::toQString(results::rowToolTipText(record));
         for (int column = 0; column < rows->columnCount(); ++column)
             EXPECT_EQ(rows->data(rows->index(row, column), Qt::ToolTipRole).toString(), funds)
                 << "row " << row << " column " << column;
@@ -313,7 +312,7 @@ TEST_F(ResultsMenuTest, ARowTheTableNoLongerHasThereShowsNoFunds)
 
     // The sort reorders the table at once (腾讯控股 is second by price); the list follows only when the
     // refill's rows arrive, so until then row 1 of the list is not row 1 of the table.
-    ASSERT_TRUE(view.session().sortAndShow(SortColumn::Price));
+    ASSERT_TRUE(view.session().sortAndShow(results::SortColumn::Price));
     QObject context;
     QMenu* menu = makeResultsMenu(window, view.session(), context);
     EXPECT_FALSE(entry(menu, "菜单项_持有基金")->isEnabled());
@@ -393,23 +392,6 @@ TEST(FundOverlapWindow, MarksTheFundsOfAnotherDateAndShadesByValue)
     // The whole matrix is in view: no cell needs scrolling to.
     EXPECT_FALSE(matrix->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(matrix->verticalScrollBar()->isVisible());
-}
-
-TEST(QtResultsDisplayToolTips, TextsThatLookLikeMarkupShowAsTheyAre)
-{
-    QTreeView list;
-    QLabel label;
-    QtResultsDisplay display(&list, &label);
-    display.showRows(testing::snapshotOf({{"a", "b", "1", "2", "1"}, {"c", "d", "1", "2", "1"}},
-                                         {"<b>x</b> 5%\nabcdef 1%", ""}));
-    display.setProgressToolTip("<img src=x> 已读取持仓");
-    const QAbstractItemModel* rows = list.model();
-    ASSERT_EQ(rows->rowCount(), 2);
-    const QString rowTip = rows->data(rows->index(0, 4), Qt::ToolTipRole).toString();
-    EXPECT_TRUE(rowTip.contains(q("&lt;b&gt;x&lt;/b&gt; 5%"))) << rowTip.toStdString();
-    EXPECT_FALSE(label.toolTip().contains(q("<img"))) << label.toolTip().toStdString();
-    EXPECT_FALSE(rows->data(rows->index(1, 0), Qt::ToolTipRole).isValid());
-    EXPECT_EQ(rows->data(rows->index(1, 1)).toString(), q("d"));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ FundHoldersDialog::FundHoldersDialog(const results::CellRow& stockCells, const s
     QTableWidget* table = newReadOnlyTable("表格_持有基金", columnTitles(), this,
                                            {.tabLeavesTable = false, .highlightSections = true});
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(holders.size());
     for (const FundHolder& holder : holders)
         rows.push_back({holder.code, holder.name, holder.ratio, holder.asOfDate});
     fillReadOnlyTable(table, rows, NumberColumns{kRatioColumn, kRatioColumn});

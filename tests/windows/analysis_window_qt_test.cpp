@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace corvelle::results {
+namespace corvelle::windows {
 namespace {
 
 using results::CellRow;
@@ -56,7 +56,7 @@ class AnalysisWindowTest : public ::testing::Test {
 protected:
     AnalysisWindowTest()
     {
-        windows::connectResultsView(window, session, connections, recordingBrowser(opened));
+        connectResultsView(window, session, connections, recordingBrowser(opened));
         shell::setControlText(window.codeBox(), std::string());
         window.show();
     }
@@ -74,7 +74,7 @@ protected:
     testing::HeldResponse held{testing::fundPage({{"/sh600519.html", "贵州茅台", "1.0"}}, "", 0)};
     testing::FixtureFundSite site{0ms, {{R"(/900001\.html)", held.handler()}}};
     shell::MainWindow window;
-    QtUiDispatcher dispatcher{&window};
+    results::QtUiDispatcher dispatcher{&window};
     testing::RecordingQtDisplay display{window.resultsList(), window.progressLabel()};
     results::AnalysisSession session{dispatcher, display, site.addresses(), testLimits()};
     QObject connections;
@@ -209,4 +209,4 @@ TEST(ResultsController, ShutdownDuringARunAbortsTheTransferAndJoinsTheRun)
 }
 
 }  // namespace
-}  // namespace corvelle::results
+}  // namespace corvelle::windows
