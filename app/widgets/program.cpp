@@ -50,6 +50,8 @@ ProgramServices desktopServices()
     services.clipboard = QGuiApplication::clipboard();
     services.askImportPath = shell::askImportFilePath;
     services.askHoldingsCsvPath = shell::askHoldingsCsvPath;
+    services.askPortfolioName = shell::askPortfolioName;
+    services.confirm = [](QWidget*, const std::string& question) { return shell::askConfirmation(question); };
     services.sortSeed = sortSeedFromClock();
     return services;
 }
@@ -86,6 +88,11 @@ Program::Program(ProgramServices services)
     collect::FetchLimits limits;
     limits.pacing.serviceBudget = shell::readServiceBudget(shell::settingsFilePath());
     prepareWindow(m_window, m_theme);
+    // The portfolio last used, with its codes in the code box.
+    m_portfolios = new shell::PortfolioChooser(m_window, {[] { return shell::settingsFilePath(); },
+                                                          m_services.showMessage, m_services.askPortfolioName,
+                                                          m_services.confirm});
+    m_portfolios->load();
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
@@ -129,6 +136,7 @@ void Program::shutDown()
         return;
     m_shutDown = true;
     m_results->shutdown();
+    m_portfolios->saveCodeBox();
     saveThemeSetting(m_theme);
 }
 
