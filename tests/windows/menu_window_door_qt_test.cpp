@@ -43,19 +43,23 @@ protected:
 
 TEST_F(MenuWindowDoorTest, ANewWindowReplacesOnlyAnOpenOneOfItsOwnKind)
 {
-    QPointer<ThemedRecorder> first = new ThemedRecorder(&owner);
-    openMenuWindow(owner, first, Opening::OneOfItsKind);
-    QPointer<PlainWindow> other = new PlainWindow(&owner);
-    openMenuWindow(owner, other, Opening::OneOfItsKind);
-    QPointer<QDialog> dialog = new QDialog(&owner);
-    openMenuWindow(owner, dialog, Opening::Dialog);
+    QPointer<ThemedRecorder> first =
+        openMenuWindow(owner, Opening::OneOfItsKind, [this] { return new ThemedRecorder(&owner); });
+    QPointer<PlainWindow> other =
+        openMenuWindow(owner, Opening::OneOfItsKind, [this] { return new PlainWindow(&owner); });
+    QPointer<QDialog> dialog = openMenuWindow(owner, Opening::Dialog, [this] { return new QDialog(&owner); });
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(other->isVisible());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(testing::placedOnScreen(first)) << "a window of its own is placed over the main window";
 
-    QPointer<ThemedRecorder> second = new ThemedRecorder(&owner);
-    openMenuWindow(owner, second, Opening::OneOfItsKind);
+    // The window it replaces has closed (and stopped what it was doing) before the new one is made.
+    bool firstOpenWhenMade = true;
+    QPointer<ThemedRecorder> second = openMenuWindow(owner, Opening::OneOfItsKind, [&] {
+        firstOpenWhenMade = !first.isNull() && first->isVisible();
+        return new ThemedRecorder(&owner);
+    });
+    EXPECT_FALSE(firstOpenWhenMade);
     testing::processPosted();
     EXPECT_TRUE(first.isNull()) << "the window it replaces closes and is deleted";
     ASSERT_FALSE(second.isNull());
@@ -68,10 +72,10 @@ TEST_F(MenuWindowDoorTest, ANewWindowReplacesOnlyAnOpenOneOfItsOwnKind)
 
 TEST_F(MenuWindowDoorTest, TheThemeReachesTheOpenThemedWindowsAndTheEndClosesEveryMenuWindow)
 {
-    auto* themed = new ThemedRecorder(&owner);
-    openMenuWindow(owner, themed, Opening::OneOfItsKind);
-    QPointer<PlainWindow> plain = new PlainWindow(&owner);
-    openMenuWindow(owner, plain, Opening::OneOfItsKind);
+    auto* themed =
+        openMenuWindow(owner, Opening::OneOfItsKind, [this] { return new ThemedRecorder(&owner); });
+    QPointer<PlainWindow> plain =
+        openMenuWindow(owner, Opening::OneOfItsKind, [this] { return new PlainWindow(&owner); });
     // A window of the main window that did not come through the door is none of the menu's.
     auto* elsewhere = new ThemedRecorder(&owner);
     elsewhere->show();

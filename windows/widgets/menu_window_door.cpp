@@ -28,19 +28,22 @@ QList<QWidget*> openMenuWindows(const QWidget& owner)
 
 }  // namespace
 
-void openMenuWindow(QWidget& owner, QWidget* window, Opening opening)
+void closeMenuWindowsOfKind(const QWidget& owner, const std::type_info& kind)
+{
+    // One such window at a time, showing the latest run.
+    for (QWidget* open : openMenuWindows(owner))
+        if (typeid(*open) == kind)
+            open->close();
+}
+
+void showMenuWindow(QWidget* window, Opening opening)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProperty(kMenuWindowMark, true);
     if (opening == Opening::Dialog) {
-        window->setProperty(kMenuWindowMark, true);
         window->show();
         return;
     }
-    // One such window at a time, showing the latest run; the one it replaces saves or stops first.
-    for (QWidget* open : openMenuWindows(owner))
-        if (open != window && typeid(*open) == typeid(*window))
-            open->close();
-    window->setProperty(kMenuWindowMark, true);
     shell::placeOverParent(window);
     window->show();
     window->raise();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 class QWidget;
 
@@ -30,9 +32,23 @@ enum class Opening {
     OneOfItsKind,
 };
 
-// Shows window, made as a child of owner (the main window), as one of owner's menu windows; it is deleted
-// once closed.
-void openMenuWindow(QWidget& owner, QWidget* window, Opening opening);
+// The two halves of openMenuWindow: closing owner's open menu windows of one class, and showing a new one.
+void closeMenuWindowsOfKind(const QWidget& owner, const std::type_info& kind);
+void showMenuWindow(QWidget* window, Opening opening);
+
+// Makes a window with make() (which returns a new window of its own class, a child of owner, the main
+// window) and shows it as one of owner's menu windows; it is deleted once closed. For one of its kind the
+// open window it replaces closes before make() runs, so what that one stops or saves as it closes is done
+// before the new one starts its own requests.
+template <typename Make> auto openMenuWindow(QWidget& owner, Opening opening, Make make)
+{
+    using Window = std::remove_pointer_t<decltype(make())>;
+    if (opening == Opening::OneOfItsKind)
+        closeMenuWindowsOfKind(owner, typeid(Window));
+    Window* window = make();
+    showMenuWindow(window, opening);
+    return window;
+}
 
 // Paints every open menu window of owner that follows the theme.
 void applyThemeToMenuWindows(const QWidget& owner, std::int32_t theme);

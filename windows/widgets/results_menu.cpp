@@ -114,10 +114,10 @@ void showSelectedFundHolders(shell::MainWindow& window, const results::AnalysisS
     const auto details = selectedRowDetails(list, session);
     if (!details || details->record.sources.empty())
         return;
-    openMenuWindow(window,
-                   new FundHoldersDialog(selectedCells(list), results::industryLine(details->record),
-                                         fundHolders(details->record, details->funds), &window),
-                   Opening::Dialog);
+    openMenuWindow(window, Opening::Dialog, [&] {
+        return new FundHoldersDialog(selectedCells(list), results::industryLine(details->record),
+                                     fundHolders(details->record, details->funds), &window);
+    });
 }
 
 void showFundOverlap(shell::MainWindow& window, const results::AnalysisSession& session)
@@ -125,7 +125,8 @@ void showFundOverlap(shell::MainWindow& window, const results::AnalysisSession& 
     collect::OverlapMatrix overlap(session.lastRunFunds());
     if (overlap.size() == 0)
         return;
-    openMenuWindow(window, new FundOverlapWindow(std::move(overlap), &window), Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new FundOverlapWindow(std::move(overlap), &window); });
 }
 
 void showLookThrough(shell::MainWindow& window, const results::AnalysisSession& session,
@@ -134,7 +135,8 @@ void showLookThrough(shell::MainWindow& window, const results::AnalysisSession& 
     results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    openMenuWindow(window, new LookThroughWindow(std::move(run), services, &window), Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new LookThroughWindow(std::move(run), services, &window); });
 }
 
 void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSession& session,
@@ -143,9 +145,9 @@ void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSessio
     const results::AnalysisSession::RunResult run = session.lastRunResult();
     if (!anyFundYieldedHoldings(run.funds))
         return;
-    openMenuWindow(window,
-                   new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window),
-                   Opening::OneOfItsKind);
+    openMenuWindow(window, Opening::OneOfItsKind, [&] {
+        return new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
+    });
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)
