@@ -186,8 +186,9 @@ std::string withPortfolioAmounts(std::string_view text, std::string_view name,
     std::string kept(text);
     if (update == AmountUpdate::ReplaceAll) {
         std::vector<std::string> dropped;
-        for (const auto& [code, value] : findIniEntries(text, section)) {
-            const bool given = std::any_of(savable.begin(), savable.end(), [&](const auto& amount) {
+        for (const auto& entry : findIniEntries(text, section)) {
+            const std::string& code = entry.first;
+            const bool given = std::any_of(savable.begin(), savable.end(), [&code](const auto& amount) {
                 return text::equalIgnoringAsciiCase(amount.first, code);
             });
             if (!given)
