@@ -88,13 +88,14 @@ Program::Program(ProgramServices services)
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
     // The menu's windows are handed where the settings live, the theme in force, the clipboard, the
-    // message box and the export's way of asking for a file, for its chart.
+    // message box, the export's way of asking for a file, for its chart, and the clock quotes age by.
     windows::ResultsServices results{
         m_services.openWebAddress, m_services.clipboard,
         windows::WindowServices{
             [] { return shell::settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,
-            [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
+            [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); },
+            [] { return std::chrono::system_clock::now(); }},
         m_services.sortSeed};
     m_results = std::make_unique<windows::ResultsController>(m_window, addresses, std::move(limits),
                                                              std::move(results));

@@ -9,7 +9,8 @@ the sample site's data says it must hold. Then it presses "价格▼" and checks
 double-clicks the first row and checks the address the fake browser was handed, opens 我的持仓穿透 from the
 context menu, types an amount for the first fund and checks the table by industry that 复制表格 copies
 (the clipboard is read with xclip; wine hands its clipboard to X), opens 持仓变化 and checks one fund's
-新进 and 退出 in the stocks 复制表格 copies, opens the About window and checks the page its 捐助 link
+新进 and 退出 in the stocks 复制表格 copies, opens 今日估算 and checks the first fund's 前十大贡献 and the
+total line of what 复制表格 copies against the changes the sample site's quotes give, opens the About window and checks the page its 捐助 link
 hands the browser (the one shipped with the program), presses ★ once, closes the window like a window
 manager does and checks that 配置.ini holds the new theme.
 
@@ -223,6 +224,42 @@ def check_holdings_change(left, top, artifacts):
         fail("持仓变化 stayed open after it was asked to close")
 
 
+def check_today_estimate(left, top, data, artifacts):
+    """Opens 今日估算 from the list's context menu, copies its table with 复制表格 (which has the keyboard
+    when the window opens) and checks the first fund's 前十大贡献 and the total line against the changes
+    of the sample site's data: only the first fund has an amount, the one the look-through step typed."""
+    xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+    xwindow.xdotool("click", "3")
+    time.sleep(0.5)
+    # 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…, 今日估算…: the fifth entry.
+    xwindow.xdotool("key", "--delay", "80", "Down", "Down", "Down", "Down", "Down", "Return")
+    window = xwindow.wait_for_window("^今日估算$", 10)
+    if window is None:
+        fail("the context menu's fifth entry did not open 今日估算")
+    if xwindow.wait_for_focus("^今日估算$", 10) is None:
+        fail("今日估算 never took the keyboard focus")
+    contribution, total = expected_export.expected_today(data, CODES[0], LOOK_THROUGH_YUAN)
+    lines = []
+
+    def copied_the_estimate():
+        nonlocal lines
+        xwindow.xdotool("key", "space")
+        time.sleep(0.3)
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
+        lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        fund = [line.split("\t") for line in lines if line.startswith(CODES[0] + "\t")]
+        return (len(fund) == 1 and len(fund[0]) == 7 and fund[0][3] == contribution and lines and
+                lines[-1] == total)
+
+    if not wait_until(copied_the_estimate, 10, interval=0.5):
+        fail(f"复制表格 in 今日估算 gave {lines}, without {CODES[0]}'s 前十大贡献 {contribution} or the total "
+             f"line {total!r}")
+    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-today.png")])
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^今日估算$"), 10):
+        fail("今日估算 stayed open after it was asked to close")
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     options = dict(a[2:].partition("=")[::2] for a in sys.argv[1:] if a.startswith("--"))
@@ -323,7 +360,8 @@ def main():
         if codes is CODES:
             check_industry_table(left, top, data, artifacts)
             check_holdings_change(left, top, artifacts)
-            checked += ["the table by industry", "持仓变化"]
+            check_today_estimate(left, top, data, artifacts)
+            checked += ["the table by industry", "持仓变化", "今日估算"]
 
         if not options.get("wine"):
             # The About window's 捐助 link opens the page that ships with the program, from the program's

@@ -219,3 +219,47 @@ def compare(written, data, codes, order="count"):
         extra = [g.decode("gbk", "replace") for g in lines if g not in want]
         problems.append(f"rows differ; missing {missing}, unexpected {extra}")
     return problems
+
+
+def changes(data):
+    """The change today each stock's quote gives (f170), in percent as an exact decimal, by stock code;
+    none for a suspended stock ("-") or a quote without the member."""
+    found = {}
+    for fields in _rows(pathlib.Path(data) / "stocks.tsv"):
+        if len(fields) > 5 and fields[5] != "-":
+            found[fields[1]] = decimal.Decimal(fields[5])
+    return found
+
+
+def _half_away(value):
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_UP))
+
+
+def _hundredths(units):
+    sign = "-" if units < 0 else ""
+    units = abs(units)
+    return f"{sign}{units // 100}.{units % 100:02d}"
+
+
+def expected_today(data, fund_code, yuan):
+    """What 今日估算 copies for fund_code when it alone holds an amount (whole yuan): its 前十大贡献 cell,
+    Σ(holding x change) / 100 in percent with two decimals and a sign, and the total line, whose estimate is
+    yuan x that contribution / 100 rounded once to the fen (half away from zero). Built from the data files
+    only, for a fund whose rows are plain, as expected_industry_lines is."""
+    data = pathlib.Path(data)
+    stocks, funds = load(data)
+    moved = changes(data)
+    holdings = funds[fund_code]["holdings"][:10]
+    if any(not has_title or not cell.endswith("%") for _secid, cell, has_title in holdings):
+        raise ValueError(f"fund {fund_code} has rows that are not plain")
+    weighted = decimal.Decimal(0)
+    for secid, cell, _has_title in holdings:
+        change = moved.get(stocks[secid][0])
+        if change is not None:
+            weighted += decimal.Decimal(cell[:-1]) * change
+    # In hundredths of a percent of the fund, Σ(holding x change) / 100 is Σ(holding x change) itself.
+    basis = _half_away(weighted)
+    contribution = ("+" if basis > 0 else "") + _hundredths(basis) + "%"
+    fen = _half_away(decimal.Decimal(yuan * 100) * weighted / 10000)
+    money = ("+" if fen > 0 else "") + _hundredths(fen)
+    return contribution, f"合计\t\t\t\t\t{yuan}.00\t{money}"

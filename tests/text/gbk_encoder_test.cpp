@@ -181,9 +181,9 @@ TEST(GbkEncoder, EverySampleSitePageAsIconvGivesIt)
         paths.push_back("/" + fund.code + ".html");
     for (const samplesite::Stock& stock : data->stocks) {
         paths.push_back(samplesite::stockPagePath(stock));
-        paths.push_back(
-            "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=" +
-            stock.market + "." + stock.code);
+        paths.push_back("/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&"
+                        "fields=f43,f57,f58,f127,f170&secid=" +
+                        stock.market + "." + stock.code);
     }
     for (const std::string& path : paths) {
         const collect::FetchResult page = collect::httpGet(server.baseUrl() + path);

@@ -221,12 +221,13 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(second->text(), q("12345.67")) << "a finished amount shows as it is saved";
     EXPECT_FALSE(second->property("invalid").toBool());
 
-    EXPECT_EQ(tableTexts(table), (std::vector<std::vector<QString>>{
-                                     {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2")},
-                                     {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1")},
-                                     {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1")},
-                                     {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1")},
-                                 }));
+    EXPECT_EQ(tableTexts(table),
+              (std::vector<std::vector<QString>>{
+                  {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2"), q("—"), q("—")},
+                  {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1"), q("—"), q("—")},
+                  {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1"), q("—"), q("—")},
+              }));
     EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 62345.67 元"));
     EXPECT_EQ(child<QLabel>(*window, "标签_前十大覆盖")->text(),
               q("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
@@ -238,11 +239,12 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     QPushButton* copy = child<QPushButton>(*window, "按钮_复制表格");
     ASSERT_TRUE(copy->isEnabled());
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(), q("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
-                                                   "600519\t贵州茅台\t5614.01\t9.00%\t2\n"
-                                                   "300750\t宁德时代\t2125.00\t3.41%\t1\n"
-                                                   "600036\t招商银行\t1125.00\t1.80%\t1\n"
-                                                   "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              q("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"
+                "600519\t贵州茅台\t5614.01\t9.00%\t2\t—\t—\n"
+                "300750\t宁德时代\t2125.00\t3.41%\t1\t—\t—\n"
+                "600036\t招商银行\t1125.00\t1.80%\t1\t—\t—\n"
+                "00700\t腾讯控股\t865.43\t1.39%\t1\t—\t—\n"));
 
     // The next window over the same funds starts from what was saved.
     window.reset();
@@ -250,6 +252,27 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(field(*window, "000001")->text(), q("50000"));
     EXPECT_EQ(field(*window, "000002")->text(), q("12345.67"));
     EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->rowCount(), 4);
+}
+
+TEST_F(LookThroughWindowTest, TheTableByStockShowsTodaysChangeAndWhatItDidToTheMoney)
+{
+    // The core's hand-computed day: 贵州茅台 −1.23 %, 宁德时代 +2.50 %, 腾讯控股 −0.40 %, 招商银行 suspended.
+    writeFileBytes(m_file, fileText("[持有金额]\r\n000001=50000\r\n000002=12345.67\r\n"));
+    results::AnalysisSession::RunResult run = threeFundRun();
+    run.table[0].change = -1.23;
+    run.table[1].change = 2.50;
+    run.table[2].change = -0.40;
+    auto window = open(std::move(run));
+    const auto* table = child<QTableWidget>(*window, "表格_持仓穿透");
+    EXPECT_EQ(table->horizontalHeaderItem(5)->text(), q("今日涨跌"));
+    EXPECT_EQ(table->horizontalHeaderItem(6)->text(), q("今日变动（元）"));
+    EXPECT_EQ(tableTexts(table),
+              (std::vector<std::vector<QString>>{
+                  {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2"), q("-1.23%"), q("-69.05")},
+                  {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1"), q("+2.50%"), q("+53.13")},
+                  {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1"), q("-0.40%"), q("-3.46")},
+              }));
 }
 
 TEST_F(LookThroughWindowTest, TheTabByIndustryFollowsTheAmountsAndIsCopiedWhenShown)
@@ -649,9 +672,9 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     // 481010 holds 贵州茅台 5.5%, 宁德时代 4.25% and 腾讯控股 3%.
     EXPECT_EQ(tableTexts(lookThrough->findChild<QTableWidget*>(q("表格_持仓穿透"))),
               (std::vector<std::vector<QString>>{
-                  {q("600519"), q("贵州茅台"), q("550.00"), q("5.50%"), q("1")},
-                  {q("300750"), q("宁德时代"), q("425.00"), q("4.25%"), q("1")},
-                  {q("00700"), q("腾讯控股"), q("300.00"), q("3.00%"), q("1")},
+                  {q("600519"), q("贵州茅台"), q("550.00"), q("5.50%"), q("1"), q("—"), q("—")},
+                  {q("300750"), q("宁德时代"), q("425.00"), q("4.25%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("300.00"), q("3.00%"), q("1"), q("—"), q("—")},
               }));
 
     // The ★ label repaints it with the main window.
