@@ -48,6 +48,10 @@ ProgramServices desktopServices()
     services.saveDialog = exporting::runQtSaveDialog;
     services.makeTunePlayer = AboutTune::defaultPlayer();
     services.clipboard = QGuiApplication::clipboard();
+    services.askImportPath = shell::askImportFilePath;
+    services.askHoldingsCsvPath = shell::askHoldingsCsvPath;
+    services.askPortfolioName = shell::askPortfolioName;
+    services.confirm = [](QWidget*, const std::string& question) { return shell::askConfirmation(question); };
     services.sortSeed = sortSeedFromClock();
     return services;
 }
@@ -84,6 +88,11 @@ Program::Program(ProgramServices services)
     collect::FetchLimits limits;
     limits.pacing.serviceBudget = shell::readServiceBudget(shell::settingsFilePath());
     prepareWindow(m_window, m_theme);
+    // The portfolio last used, with its codes in the code box.
+    m_portfolios = new shell::PortfolioChooser(m_window, {[] { return shell::settingsFilePath(); },
+                                                          m_services.showMessage, m_services.askPortfolioName,
+                                                          m_services.confirm});
+    m_portfolios->load();
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
@@ -106,6 +115,8 @@ Program::Program(ProgramServices services)
         exporting::exportResults(
             &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
     });
+    QObject::connect(m_window.importLabel(), &shell::ClickLabel::pressed, &m_window,
+                     [this] { openImportWindow(&m_window, m_window.codeBox(), importServices()); });
     QObject::connect(m_window.aboutLabel(), &shell::ClickLabel::pressed, &m_window, [this] {
         openAbout(&m_window, {m_tune, m_services.openAboutAddress});
     });
@@ -114,12 +125,19 @@ Program::Program(ProgramServices services)
     QObject::connect(&m_window, &shell::MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
 }
 
+shell::ImportServices Program::importServices() const
+{
+    return {[] { return shell::settingsFilePath(); }, m_services.clipboard, m_services.showMessage,
+            m_services.askImportPath, m_services.askHoldingsCsvPath};
+}
+
 void Program::shutDown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
     m_results->shutdown();
+    m_portfolios->saveCodeBox();
     saveThemeSetting(m_theme);
 }
 

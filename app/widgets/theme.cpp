@@ -17,9 +17,10 @@ namespace corvelle::app {
 void applyTheme(shell::MainWindow& window, std::int32_t theme)
 {
     const shell::ThemeColours colours = shell::themeColours(theme);
-    const std::array<QWidget*, 8> buttons{
+    const std::array<QWidget*, 11> buttons{
         window.analyseLabel(), window.progressLabel(), window.ratioLabel(),  window.repeatCountLabel(),
-        window.themeLabel(),   window.aboutLabel(),    window.exportLabel(), window.priceLabel()};
+        window.themeLabel(),   window.aboutLabel(),    window.exportLabel(), window.priceLabel(),
+        window.importLabel(),  window.saveAsLabel(),   window.deleteLabel()};
     const std::array<QWidget*, 4> captions{window.inputCaptionLabel(), window.nameCaptionLabel(),
                                            window.progressLabel(), window.codeCaptionLabel()};
 
