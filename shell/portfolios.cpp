@@ -138,18 +138,39 @@ std::vector<std::pair<std::string, std::string>> portfolioAmountTexts(std::strin
     return findIniEntries(text, amountSectionOf(name));
 }
 
-std::vector<std::string> codesOfCodeBox(std::string_view codeBoxText)
+namespace {
+
+// Calls take with each of the box's lines, trimmed.
+template <typename Take> void forEachCodeBoxLine(std::string_view codeBoxText, Take take)
 {
-    std::vector<std::string> codes;
     std::string_view rest = codeBoxText;
     while (!rest.empty()) {
         const std::size_t feed = rest.find('\n');
-        const std::string_view line = text::trimBlanks(rest.substr(0, feed));
-        if (isPlainSettingKey(line))
-            codes.emplace_back(line);
+        take(text::trimBlanks(rest.substr(0, feed)));
         rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> codesOfCodeBox(std::string_view codeBoxText)
+{
+    std::vector<std::string> codes;
+    forEachCodeBoxLine(codeBoxText, [&codes](std::string_view line) {
+        if (isPlainSettingKey(line))
+            codes.emplace_back(line);
+    });
     return codes;
+}
+
+std::size_t linesNotKept(std::string_view codeBoxText)
+{
+    std::size_t lost = 0;
+    forEachCodeBoxLine(codeBoxText, [&lost](std::string_view line) {
+        if (!line.empty() && !isPlainSettingKey(line))
+            ++lost;
+    });
+    return lost;
 }
 
 std::string codeBoxOfCodes(const std::vector<std::string>& codes)

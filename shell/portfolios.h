@@ -45,6 +45,9 @@ namespace corvelle::shell {
 // The code box's lines as a portfolio keeps them: each line trimmed, kept when it is a plain key
 // (isPlainSettingKey), in order.
 [[nodiscard]] std::vector<std::string> codesOfCodeBox(std::string_view codeBoxText);
+// How many of the code box's lines are neither blank nor kept by codesOfCodeBox: what a portfolio would
+// lose of the box's text.
+[[nodiscard]] std::size_t linesNotKept(std::string_view codeBoxText);
 // The codes as the code box shows them, one a line, CR LF between.
 [[nodiscard]] std::string codeBoxOfCodes(const std::vector<std::string>& codes);
 

@@ -91,7 +91,8 @@ Program::Program(ProgramServices services)
     // The portfolio last used, with its codes in the code box.
     m_portfolios = new shell::PortfolioChooser(m_window, {[] { return shell::settingsFilePath(); },
                                                           m_services.showMessage, m_services.askPortfolioName,
-                                                          m_services.confirm});
+                                                          m_services.confirm,
+                                                          [this] { m_results->closeMenuWindows(); }});
     m_portfolios->load();
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
@@ -127,8 +128,12 @@ Program::Program(ProgramServices services)
 
 shell::ImportServices Program::importServices() const
 {
-    return {[] { return shell::settingsFilePath(); }, m_services.clipboard, m_services.showMessage,
-            m_services.askImportPath, m_services.askHoldingsCsvPath};
+    return {[] { return shell::settingsFilePath(); },
+            m_services.clipboard,
+            m_services.showMessage,
+            m_services.askImportPath,
+            m_services.askHoldingsCsvPath,
+            [this] { m_results->closeMenuWindows(); }};
 }
 
 void Program::shutDown()

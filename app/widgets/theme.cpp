@@ -6,6 +6,8 @@
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 
+#include <QComboBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTreeView>
 
@@ -13,6 +15,22 @@
 #include <utility>
 
 namespace corvelle::app {
+
+namespace {
+
+// The portfolio chooser reads as a field, like the code box under it: its face (painted from the button
+// roles) and the list it opens (from the field roles) take the field's colours.
+void paintChooser(QComboBox* chooser, const shell::ThemeColours& colours)
+{
+    QPalette palette = chooser->palette();
+    for (QPalette::ColorRole face : {QPalette::Button, QPalette::Base})
+        palette.setColor(face, shell::colourFromBgr(colours.fieldBackground));
+    for (QPalette::ColorRole text : {QPalette::ButtonText, QPalette::Text})
+        palette.setColor(text, shell::colourFromBgr(colours.fieldText));
+    chooser->setPalette(palette);
+}
+
+}  // namespace
 
 void applyTheme(shell::MainWindow& window, std::int32_t theme)
 {
@@ -38,6 +56,7 @@ void applyTheme(shell::MainWindow& window, std::int32_t theme)
     shell::setTextBackgroundColour(window.resultsList(), colours.fieldBackground);
     shell::setTextColour(window.codeBox(), colours.fieldText);
     shell::setTextColour(window.resultsList(), colours.fieldText);
+    paintChooser(window.portfolioChooser(), colours);
 }
 
 void nextTheme(shell::MainWindow& window, ThemeState& state)

@@ -244,6 +244,8 @@ void ImportWindow::confirm()
         m_replaceAll->isChecked() ? AmountUpdate::ReplaceAll : AmountUpdate::AddAndUpdate;
     const std::string path = m_services.settingsPath ? m_services.settingsPath() : std::string();
     if (!path.empty()) {
+        if (m_services.beforeWrite)
+            m_services.beforeWrite();
         const platform::WriteOutcome written = changeSettingsFile(path, [&](std::string_view settings) {
             return withImportedHoldings(settings, box, m_lines, update);
         });

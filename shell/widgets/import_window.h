@@ -31,6 +31,9 @@ struct ImportServices {
     // The file to read (打开…) or to write (导出持仓…), a UTF-8 path; the empty text when cancelled.
     std::function<std::string(QWidget* owner)> askOpenPath;
     std::function<std::string(QWidget* owner)> askSavePath;
+    // Called before 确定 writes the amounts: the windows that weigh them close, saving what was typed
+    // into them first, so that none shows or later saves amounts the import replaced.
+    std::function<void()> beforeWrite;
 };
 
 // The window, its controls named for tests: 按钮_粘贴, 按钮_打开, 按钮_导出持仓, 标签_导入说明,

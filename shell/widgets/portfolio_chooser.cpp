@@ -34,6 +34,8 @@ struct ChooserTexts {
     std::string defaultStays = text::utf8ToGbk("默认组合不能删除。");
     std::string deleteBefore = text::utf8ToGbk("删除组合“");
     std::string deleteAfter = text::utf8ToGbk("”和它的代码、金额吗？");
+    std::string linesLostBefore = text::utf8ToGbk("代码框里有 ");
+    std::string linesLostAfter = text::utf8ToGbk(" 行不是基金代码，组合只保存代码，这些行会丢失。继续吗？");
 };
 
 const ChooserTexts& chooserTexts()
@@ -95,6 +97,13 @@ void PortfolioChooser::switchTo(int index)
     const std::string to = toGbk(m_window.portfolioChooser()->itemText(index));
     if (to == m_current)
         return;
+    if (!mayLeaveLines()) {
+        const QSignalBlocker quiet(m_window.portfolioChooser());
+        m_window.portfolioChooser()->setCurrentIndex(
+            m_window.portfolioChooser()->findText(toQString(m_current)));
+        return;
+    }
+    leaveCurrent();
     const std::vector<std::string> codes = codesOfCodeBox(editBoxText(m_window.codeBox()));
     const std::string from = m_current;
     if (!write(chooserTexts().switchFailed,
@@ -125,6 +134,10 @@ void PortfolioChooser::saveAs()
         say(chooserTexts().nameTaken + name);
         return;
     }
+    if (!mayLeaveLines())
+        return;
+    // What was typed goes into the portfolio copied, which then is the one in use.
+    leaveCurrent();
     const std::vector<std::string> codes = codesOfCodeBox(editBoxText(m_window.codeBox()));
     const std::string from = m_current;
     if (write(chooserTexts().saveFailed,
@@ -141,6 +154,7 @@ void PortfolioChooser::remove()
     const std::string question = chooserTexts().deleteBefore + m_current + chooserTexts().deleteAfter;
     if (!m_services.confirm || !m_services.confirm(&m_window, question))
         return;
+    leaveCurrent();
     const std::string name = m_current;
     if (write(chooserTexts().deleteFailed,
               [&](std::string_view text) { return withoutPortfolio(text, name); }))
@@ -159,6 +173,23 @@ void PortfolioChooser::saveCodeBox()
         return portfolioCodes(text, name) == codes ? std::string(text)
                                                    : withPortfolioCodes(text, name, codes);
     });
+}
+
+bool PortfolioChooser::mayLeaveLines()
+{
+    // A portfolio keeps codes only: lines that are no code would vanish from the box without a word.
+    const std::size_t lost = linesNotKept(editBoxText(m_window.codeBox()));
+    if (lost == 0)
+        return true;
+    const std::string question =
+        chooserTexts().linesLostBefore + std::to_string(lost) + chooserTexts().linesLostAfter;
+    return m_services.confirm && m_services.confirm(&m_window, question);
+}
+
+void PortfolioChooser::leaveCurrent()
+{
+    if (m_services.beforeSwitch)
+        m_services.beforeSwitch();
 }
 
 void PortfolioChooser::say(const std::string& gbkText, const std::string& gbkDetail)

@@ -24,6 +24,9 @@ struct PortfolioServices {
     std::function<std::string(QWidget* owner)> askName;
     // Whether to go on with what the question (GBK) says.
     std::function<bool(QWidget* owner, const std::string& gbkQuestion)> confirm;
+    // Called before the portfolio in use changes: the windows that weigh its amounts close, so that
+    // nothing typed into them is saved into the next portfolio.
+    std::function<void()> beforeSwitch;
 };
 
 class PortfolioChooser : public QObject {
@@ -50,6 +53,9 @@ private:
     void show(const std::string& settingsText, const std::string& name);
     [[nodiscard]] std::string settingsText() const;
     void say(const std::string& gbkText, const std::string& gbkDetail = {});
+    // Whether the user lets the code box's lines that are no code go, when there are any.
+    bool mayLeaveLines();
+    void leaveCurrent();
 
     MainWindow& m_window;
     PortfolioServices m_services;

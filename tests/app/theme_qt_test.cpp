@@ -107,6 +107,16 @@ void expectColours(shell::MainWindow& window, const ExpectedColours& expected, c
     expectPixel({508, 548}, expected.captionBackground, "progress label");
     expectPixel({90, 520}, expected.fieldBackground, "code box");
     expectPixel({600, 520}, expected.fieldBackground, "results list");
+    // Fusion paints the chooser's face lighter than the colour it is given, in a gradient: its hue tells
+    // the field's colour from the style's own grey.
+    const QColor chooser = image.pixelColor(60, 60);
+    const QColor field(expected.fieldBackground.red, expected.fieldBackground.green,
+                       expected.fieldBackground.blue);
+    const bool followsField =
+        field.hsvSaturation() < 20
+            ? near(chooser, expected.fieldBackground, 12)
+            : chooser.hsvSaturation() > 20 && std::abs(chooser.hsvHue() - field.hsvHue()) <= 6;
+    EXPECT_TRUE(followsField) << name << ", portfolio chooser: " << describe(chooser);
 
     QRect analyse = window.analyseLabel()->geometry();
     QRect input = window.inputCaptionLabel()->geometry();

@@ -266,7 +266,7 @@ def check_today_estimate(left, top, data, artifacts):
         fail("今日估算 stayed open after it was asked to close")
 
 
-def check_import(left, top, data, exports, artifacts, work):
+def check_import(left, top, data, exports, artifacts, work, wine):
     """Empties the code box, imports a CSV as a spreadsheet on a Chinese Windows saves it (GBK, a header
     naming the amount's column behind another number, amounts with thousands commas in quotes) through
     导入持仓… and its 打开… dialog, confirms the preview with Enter, runs the analysis from the codes the
@@ -286,7 +286,8 @@ def check_import(left, top, data, exports, artifacts, work):
     xwindow.xdotool("key", "--delay", "80", "Tab", "space")
     if xwindow.wait_for_focus("^打开持仓$", 10) is None:
         fail("打开… did not open the file dialog")
-    xwindow.xdotool("type", "--delay", "20", str(csv))
+    # Wine shows this machine's root as drive Z:, where the Windows program finds the file.
+    xwindow.xdotool("type", "--delay", "20", f"Z:{csv}" if wine else str(csv))
     xwindow.xdotool("key", "Return")
     if not wait_until(lambda: not xwindow.find_windows("^打开持仓$"), 10):
         fail("the file dialog stayed open after Enter")
@@ -444,9 +445,8 @@ def main():
             check_today_estimate(left, top, data, artifacts)
             checked += ["the table by industry", "持仓变化", "今日估算"]
 
-        if codes is CODES and not options.get("wine"):
-            # The file dialog is handed a path of this machine, which the Windows program would not read.
-            check_import(left, top, data, exports, artifacts, work)
+        if codes is CODES:
+            check_import(left, top, data, exports, artifacts, work, bool(options.get("wine")))
             checked += ["the import and its look-through"]
 
         if not options.get("wine"):

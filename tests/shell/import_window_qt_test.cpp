@@ -54,11 +54,14 @@ protected:
 
     ImportServices services()
     {
-        return {[this] { return m_path; }, QApplication::clipboard(),
+        return {[this] { return m_path; },
+                QApplication::clipboard(),
                 [this](const std::string& text, const std::string& detail) {
                     m_messages.emplace_back(text::gbkToUtf8(text), text::gbkToUtf8(detail));
                 },
-                [this](QWidget*) { return m_openPath; }, [this](QWidget*) { return m_savePath; }};
+                [this](QWidget*) { return m_openPath; },
+                [this](QWidget*) { return m_savePath; },
+                {}};
     }
 
     template <typename Widget> static Widget* part(const ImportWindow& window, const char* name)

@@ -62,7 +62,8 @@ protected:
                                                   [this](QWidget*, const std::string& question) {
                                                       m_questions.push_back(text::gbkToUtf8(question));
                                                       return m_yes;
-                                                  }});
+                                                  },
+                                                  {}});
         opened.chooser->load();
         return opened;
     }
@@ -160,6 +161,40 @@ TEST_F(PortfolioChooserTest, SwitchSaveAsDeleteAndReopen)
         QTest::mouseClick(opened.window->deleteLabel(), Qt::LeftButton);
         EXPECT_EQ(m_messages, std::vector<std::string>{"默认组合不能删除。"});
     }
+}
+
+TEST_F(PortfolioChooserTest, LinesThatAreNoCodeGoOnlyWhenTheUserSaysSo)
+{
+    writeFileBytes(m_file, gbk("[组合:养老]\r\n代码=110011\r\n"));
+    Opened opened = open();
+    MainWindow& window = *opened.window;
+    const std::string typed = "481010\r\n" + gbk("易方达蓝筹 005827") + "\r\n\r\n002264";
+    setControlText(window.codeBox(), typed);
+    const std::string before = readFileBytes(m_file);
+
+    m_yes = false;
+    chooseNext(window);
+    EXPECT_EQ(m_questions, std::vector<std::string>{
+                               "代码框里有 1 行不是基金代码，组合只保存代码，这些行会丢失。继续吗？"});
+    EXPECT_EQ(shown(window), "默认") << "否 stays";
+    EXPECT_EQ(editBoxText(window.codeBox()), typed);
+    m_name = "父母";
+    QTest::mouseClick(window.saveAsLabel(), Qt::LeftButton);
+    EXPECT_EQ(m_questions.size(), 2U);
+    EXPECT_EQ(choices(window), (std::vector<std::string>{"默认", "养老"}));
+    EXPECT_EQ(readFileBytes(m_file), before) << "nothing written while the user keeps the lines";
+
+    m_yes = true;
+    chooseNext(window);
+    EXPECT_EQ(shown(window), "养老");
+    EXPECT_EQ(fileText(),
+              "[组合:养老]\r\n代码=110011\r\n[组合:默认]\r\n代码=481010,002264\r\n[组合]\r\n当前=养老\r\n");
+    EXPECT_EQ(m_questions.size(), 3U);
+    chooseNext(window);  // 养老 is the last: Down stays on it
+    window.portfolioChooser()->setFocus();
+    QTest::keyClick(window.portfolioChooser(), Qt::Key_Up);
+    EXPECT_EQ(shown(window), "默认");
+    EXPECT_EQ(m_questions.size(), 3U) << "codes alone ask nothing";
 }
 
 TEST_F(PortfolioChooserTest, NamesThatCannotBeUsedAreRefused)

@@ -182,6 +182,9 @@ TEST(Portfolios, CodeBoxLinesAsCodes)
               (std::vector<std::string>{"481010", "002264", "0022645", "481010"}));
     EXPECT_EQ(codeBoxOfCodes({"481010", "002264"}), "481010\r\n002264");
     EXPECT_EQ(codeBoxOfCodes({}), "");
+    EXPECT_EQ(linesNotKept(" 481010 \r\n\r\n \t\r\n002264\r\nab c\r\n" + gbk("易方达") + "\r\n0022645"), 2U)
+        << "blank lines are no loss";
+    EXPECT_EQ(linesNotKept(""), 0U);
 }
 
 TEST(Portfolios, AFailedChangeKeepsTheFile)
