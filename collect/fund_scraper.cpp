@@ -4,6 +4,7 @@
 
 #include "collect/http_client.h"
 #include "collect/web_address.h"
+#include "platform/utf8_sequence.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
 #include "text/number_text.h"
@@ -204,24 +205,8 @@ std::optional<unsigned int> hexQuad(std::string_view text, std::size_t index)
 std::string utf8Of(unsigned int codePoint)
 {
     std::string bytes;
-    const auto push = [&bytes](unsigned int byte) { bytes.push_back(static_cast<char>(byte)); };
-    if (codePoint < 0x80) {
-        push(codePoint);
-    } else if (codePoint < 0x800) {
-        push(0xC0 | (codePoint >> 6));
-        push(0x80 | (codePoint & 0x3F));
-    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
-        return {};
-    } else if (codePoint < 0x10000) {
-        push(0xE0 | (codePoint >> 12));
-        push(0x80 | ((codePoint >> 6) & 0x3F));
-        push(0x80 | (codePoint & 0x3F));
-    } else {
-        push(0xF0 | (codePoint >> 18));
-        push(0x80 | ((codePoint >> 12) & 0x3F));
-        push(0x80 | ((codePoint >> 6) & 0x3F));
-        push(0x80 | (codePoint & 0x3F));
-    }
+    if (codePoint < 0xD800 || codePoint > 0xDFFF)
+        platform::utf8::appendCodePoint(bytes, codePoint);
     return bytes;
 }
 

@@ -27,7 +27,8 @@ void check(bool holds)
 
 bool isSixDigits(const std::string& code)
 {
-    return code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return code.size() == 6 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void checkLines(const HoldingLines& read, std::size_t lineCount)
@@ -63,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoded.ok())
         return 0;
     const HoldingLines read = readHoldingLines(decoded.gbk);
-    const std::size_t lines = 1 + static_cast<std::size_t>(std::count(decoded.gbk.begin(), decoded.gbk.end(), '\n')) +
-                              static_cast<std::size_t>(std::count(decoded.gbk.begin(), decoded.gbk.end(), '\r'));
+    const std::size_t lines =
+        1 + static_cast<std::size_t>(std::count(decoded.gbk.begin(), decoded.gbk.end(), '\n')) +
+        static_cast<std::size_t>(std::count(decoded.gbk.begin(), decoded.gbk.end(), '\r'));
     checkLines(read, lines);
     if (!read.ok())
         return 0;

@@ -46,25 +46,6 @@ bool isValidGbk(std::string_view bytes)
     return true;
 }
 
-void appendUtf8(std::string& out, std::uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 // UTF-16 (without its byte-order mark) as UTF-8; Windows' converter knows only code pages, so the few
 // lines of the decoding are ours on every system.
 TextRefusal utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& utf8)
@@ -92,7 +73,7 @@ TextRefusal utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& utf
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             at += 2;
         }
-        appendUtf8(utf8, unit);
+        platform::utf8::appendCodePoint(utf8, unit);
     }
     return TextRefusal::None;
 }
