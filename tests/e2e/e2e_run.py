@@ -154,6 +154,35 @@ def export_list(left, top, folder, artifacts, shot):
     return written[-1]
 
 
+def clipboard_lines():
+    """The clipboard's text as lines (read with xclip: wine hands its clipboard to X), none when empty."""
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
+    return result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+
+
+def check_industry_copy(window, want, shot, when):
+    """Shows the table by industry of the open 我的持仓穿透, saves the screen as shot, presses 复制表格,
+    checks that what it copied begins with the lines want, and closes the window."""
+    # Ctrl+Tab shows the other table, 按行业, and leaves the keyboard on the tabs; Tab goes on to the
+    # table, Tab again to 复制表格, which Space presses.
+    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
+    time.sleep(0.3)
+    subprocess.run(["import", "-window", "root", str(shot)])
+    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
+    copied = []
+
+    def copied_want():
+        nonlocal copied
+        copied = clipboard_lines()
+        return copied[:len(want)] == want
+
+    if not wait_until(copied_want, 10):
+        fail(f"{when}复制表格 on the table by industry gave {copied[:len(want)]}, not {want}")
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
+        fail("我的持仓穿透 stayed open after it was asked to close")
+
+
 def check_industry_table(left, top, data, artifacts):
     """Opens 我的持仓穿透 from the list's context menu on the selected row, types an amount for the
     first fund (its field has the keyboard, its text selected, when the window opens), shows the table
@@ -169,26 +198,8 @@ def check_industry_table(left, top, data, artifacts):
     if xwindow.wait_for_focus("^我的持仓穿透$", 10) is None:
         fail("我的持仓穿透 never took the keyboard focus")
     xwindow.xdotool("type", "--delay", "20", str(LOOK_THROUGH_YUAN))
-    # Ctrl+Tab shows the other table, 按行业, and leaves the keyboard on the tabs; Tab goes on to the
-    # table, Tab again to 复制表格, which Space presses.
-    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
-    time.sleep(0.3)
-    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-lookthrough.png")])
-    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
     want = expected_export.expected_industry_lines(data, CODES[0], LOOK_THROUGH_YUAN)
-    copied = []
-
-    def clipboard_lines():
-        nonlocal copied
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        copied = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
-        return copied[:len(want)] == want
-
-    if not wait_until(clipboard_lines, 10):
-        fail(f"复制表格 on the table by industry gave {copied[:len(want)]}, not {want}")
-    xwindow.request_close(window, os.environ["DISPLAY"])
-    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
-        fail("我的持仓穿透 stayed open after it was asked to close")
+    check_industry_copy(window, want, artifacts / "e2e-lookthrough.png", "")
 
 
 def check_holdings_change(left, top, artifacts):
@@ -212,8 +223,7 @@ def check_holdings_change(left, top, artifacts):
         nonlocal lines
         xwindow.xdotool("key", "space")
         time.sleep(0.3)
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        lines = clipboard_lines()
         fund = [line.split("\t") for line in lines if line.startswith("481010\t")]
         # 163402's latest quarter is the first of its year: it is compared with the year before's last.
         first_quarter = [line.split("\t") for line in lines if line.startswith("163402\t")]
@@ -251,8 +261,7 @@ def check_today_estimate(left, top, data, artifacts):
         nonlocal lines
         xwindow.xdotool("key", "space")
         time.sleep(0.3)
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        lines = clipboard_lines()
         fund = [line.split("\t") for line in lines if line.startswith(CODES[0] + "\t")]
         return (len(fund) == 1 and len(fund[0]) == 7 and fund[0][3] == contribution and lines and
                 lines[-1] == total)
@@ -322,24 +331,8 @@ def check_import(left, top, data, exports, artifacts, work, wine):
     window = xwindow.wait_for_window("^我的持仓穿透$", 10)
     if window is None or xwindow.wait_for_focus("^我的持仓穿透$", 10) is None:
         fail("the context menu's third entry did not open 我的持仓穿透 after the import")
-    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
-    time.sleep(0.3)
-    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-import-lookthrough.png")])
-    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
     want = expected_export.expected_industry_lines_for(data, {code: yuan for code, (_, yuan) in IMPORTED.items()})
-    copied = []
-
-    def clipboard_lines():
-        nonlocal copied
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        copied = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
-        return copied[:len(want)] == want
-
-    if not wait_until(clipboard_lines, 10):
-        fail(f"after the import, 复制表格 by industry gave {copied[:len(want)]}, not {want}")
-    xwindow.request_close(window, os.environ["DISPLAY"])
-    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
-        fail("我的持仓穿透 stayed open after it was asked to close")
+    check_industry_copy(window, want, artifacts / "e2e-import-lookthrough.png", "after the import, ")
 
 
 def main():
