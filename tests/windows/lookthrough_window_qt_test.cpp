@@ -10,6 +10,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
+#include "tests/support/table_widget_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "windows/widgets/lookthrough_chart.h"
@@ -59,16 +60,7 @@ std::string fileText(const char* utf8)
     return gbk(utf8);
 }
 
-std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
-{
-    std::vector<std::vector<QString>> texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
-    }
-    return texts;
-}
+using testing::tableTexts;
 
 collect::HoldingRecord stock(const char* code, const char* utf8Name, std::vector<collect::FundShare> sources)
 {

@@ -8,6 +8,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
+#include "tests/support/table_widget_texts.h"
 #include "windows/overlap_texts.h"
 #include "windows/widgets/fund_holders_dialog.h"
 #include "windows/widgets/fund_overlap_window.h"
@@ -47,16 +48,7 @@ QString q(const char* utf8)
 using testing::testLimits;
 
 // A table's cell texts, row by row.
-std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
-{
-    std::vector<std::vector<QString>> texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
-    }
-    return texts;
-}
+using testing::tableTexts;
 
 // A model's display texts, row by row.
 std::vector<std::vector<QString>> modelTexts(const QTableView* view)

@@ -9,6 +9,7 @@
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
 #include "tests/support/held_response.h"
+#include "tests/support/table_widget_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_limits.h"
 #include "tests/support/test_server.h"
@@ -47,16 +48,7 @@ QString q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
-{
-    std::vector<std::vector<QString>> texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
-    }
-    return texts;
-}
+using testing::tableTexts;
 
 results::AnalysisSession::RunResult threeFundRun(const std::string& base = "http://127.0.0.1:9")
 {
