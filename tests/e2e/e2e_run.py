@@ -281,7 +281,8 @@ def check_import(left, top, data, exports, artifacts, work, wine):
     导入持仓… and its 打开… dialog, confirms the preview with Enter, runs the analysis from the codes the
     import put in the box, checks the export of that run, and copies the look-through's table by
     industry: its shares of the total check the total of the imported amounts."""
-    csv = work / "持仓.csv"
+    # Under wine the name is typed in ASCII: keys for Chinese characters do not reach the Windows program.
+    csv = work / ("holdings.csv" if wine else "持仓.csv")
     lines = ["基金代码,基金名称,持有份额,持有金额(元)"]
     lines += [f'{code},{name},1000.00,"{yuan:,}.00"' for code, (name, yuan) in IMPORTED.items()]
     csv.write_bytes(("\r\n".join(lines) + "\r\n").encode("gbk"))
@@ -296,7 +297,7 @@ def check_import(left, top, data, exports, artifacts, work, wine):
     if xwindow.wait_for_focus("^打开持仓$", 10) is None:
         fail("打开… did not open the file dialog")
     # Wine shows this machine's root as drive Z:, where the Windows program finds the file.
-    xwindow.xdotool("type", "--delay", "20", f"Z:{csv}" if wine else str(csv))
+    xwindow.xdotool("type", "--delay", "20", "Z:" + str(csv).replace("/", "\\") if wine else str(csv))
     xwindow.xdotool("key", "Return")
     if not wait_until(lambda: not xwindow.find_windows("^打开持仓$"), 10):
         fail("the file dialog stayed open after Enter")

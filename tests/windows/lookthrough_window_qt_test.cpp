@@ -402,7 +402,11 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     ASSERT_GT(grown.width(), 0);
     ASSERT_GT(grown.height(), 0);
     EXPECT_GT(chart->width(), chartWidth);
-    EXPECT_GT(stocks->width(), tableSize.width());
+    // The chart takes the growth until it is as wide as the tables; a screen that gave less (wine's
+    // 1280 px) leaves the tables as they were.
+    if (grown.width() > tableSize.width() - chartWidth + 4) {
+        EXPECT_GT(stocks->width(), tableSize.width());
+    }
     EXPECT_NEAR(chart->width() - chartWidth + stocks->width() - tableSize.width(), grown.width(), 2);
     EXPECT_GE(stocks->height() - tableSize.height(), grown.height() * 9 / 10);
     const QPushButton* closeButton = child<QPushButton>(*window, "按钮_关闭");
