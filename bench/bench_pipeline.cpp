@@ -170,7 +170,7 @@ void quoteRequests(benchmark::State& state)
         std::this_thread::yield();
     const std::string url =
         "http://127.0.0.1:" + std::to_string(port) +
-        "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127"
+        "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127,f170"
         "&secid=1.600519";
     for (auto _ : state)
         benchmark::DoNotOptimize(corvelle::collect::fetchText(url));

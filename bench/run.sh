@@ -17,6 +17,8 @@ echo "== 持仓变化 over 250, 500 and 1,000 funds (bench_holdings_change, offs
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_holdings_change"
 echo "== many funds: merge, sorts, 配置.ini, the overlap window and the list at 100,000 records (bench_scale)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_scale"
+echo "== the largest list 导入持仓 takes, and today's estimate over 100,000 stocks (bench_import, offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_import"
 echo "== cold start to the first shown window (Xvfb)"
 python3 bench/cold_start.py "$build" 15 3
 echo "== peak memory after an analysis of every fund the sample site serves (Xvfb)"

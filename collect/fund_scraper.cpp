@@ -4,12 +4,15 @@
 
 #include "collect/http_client.h"
 #include "collect/web_address.h"
+#include "platform/utf8_sequence.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
 #include "text/number_text.h"
 #include "text/text_rules.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -21,7 +24,7 @@ namespace {
 
 constexpr int kMaxRowsPerFund = 10;
 constexpr std::string_view kQuotePath =
-    "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=";
+    "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127,f170&secid=";
 
 // The two markers around a fund page's holdings table, in GBK.
 struct SectionMarkers {
@@ -42,6 +45,8 @@ constexpr std::size_t kMaxCodeBytes = 64;
 constexpr float kMaxPercent = 100.0F;
 constexpr std::size_t kMaxMarketBytes = 32;
 constexpr std::size_t kMaxIndustryBytes = 64;
+// No stock moves by more than all of its price in a day; a larger change is a misread.
+constexpr double kMaxChangePercent = 100.0;
 
 // Full-width punctuation that titles and date lines use, in GBK.
 struct PagePunctuation {
@@ -200,24 +205,8 @@ std::optional<unsigned int> hexQuad(std::string_view text, std::size_t index)
 std::string utf8Of(unsigned int codePoint)
 {
     std::string bytes;
-    const auto push = [&bytes](unsigned int byte) { bytes.push_back(static_cast<char>(byte)); };
-    if (codePoint < 0x80) {
-        push(codePoint);
-    } else if (codePoint < 0x800) {
-        push(0xC0 | (codePoint >> 6));
-        push(0x80 | (codePoint & 0x3F));
-    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
-        return {};
-    } else if (codePoint < 0x10000) {
-        push(0xE0 | (codePoint >> 12));
-        push(0x80 | ((codePoint >> 6) & 0x3F));
-        push(0x80 | (codePoint & 0x3F));
-    } else {
-        push(0xF0 | (codePoint >> 18));
-        push(0x80 | ((codePoint >> 12) & 0x3F));
-        push(0x80 | ((codePoint >> 6) & 0x3F));
-        push(0x80 | (codePoint & 0x3F));
-    }
+    if (codePoint < 0xD800 || codePoint > 0xDFFF)
+        platform::utf8::appendCodePoint(bytes, codePoint);
     return bytes;
 }
 
@@ -280,25 +269,82 @@ bool isJsonBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Where the string value of the member quotedName ("\"f127\"") begins, just behind its opening quote; none
-// when no such member holds a string. JSON allows blanks on either side of the colon, and some replies
-// write them.
+// Where a member's value begins when its name ends at index: behind the colon and the blanks JSON allows
+// on either side of it, which some replies write. None without a colon.
+std::optional<std::size_t> valueBehindName(std::string_view text, std::size_t index)
+{
+    std::size_t at = index;
+    while (at < text.size() && isJsonBlank(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != ':')
+        return std::nullopt;
+    ++at;
+    while (at < text.size() && isJsonBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// Where the value of the first member quotedName ("\"f170\"") followed by a colon begins; none when no
+// such member is.
+std::optional<std::size_t> memberValue(std::string_view text, std::string_view quotedName)
+{
+    for (int position = text::findText(text, quotedName); position != -1;
+         position = text::findText(text, quotedName, position + 1)) {
+        if (auto value = valueBehindName(text, static_cast<std::size_t>(position) - 1 + quotedName.size()))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// Where the string value of the member quotedName ("\"f127\"") begins, just behind its opening quote;
+// none when no such member holds a string.
 std::optional<std::size_t> stringMemberValue(std::string_view text, std::string_view quotedName)
 {
     for (int position = text::findText(text, quotedName); position != -1;
          position = text::findText(text, quotedName, position + 1)) {
-        std::size_t at = static_cast<std::size_t>(position) - 1 + quotedName.size();
-        while (at < text.size() && isJsonBlank(text[at]))
-            ++at;
-        if (at >= text.size() || text[at] != ':')
-            continue;
-        ++at;
-        while (at < text.size() && isJsonBlank(text[at]))
-            ++at;
-        if (at < text.size() && text[at] == '"')
-            return at + 1;
+        const auto value = valueBehindName(text, static_cast<std::size_t>(position) - 1 + quotedName.size());
+        if (value && *value < text.size() && text[*value] == '"')
+            return *value + 1;
     }
     return std::nullopt;
+}
+
+// The length of the JSON number that starts at index ("-1.23", "0", "4e-2"), when one does and a JSON
+// delimiter (a blank, ",", "}" or "]") follows it; 0 otherwise: "01", "+1", ".5", "1." and "12abc" are
+// not numbers, and a reply cut off behind the digits may have lost some of them.
+std::size_t jsonNumberLength(std::string_view text, std::size_t index)
+{
+    std::size_t at = index;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text::isAsciiDigit(text[at]))
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && text[at] == '-')
+        ++at;
+    const std::size_t integerStart = at;
+    const std::size_t integerDigits = digits();
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0'))
+        return 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (digits() == 0)
+            return 0;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return 0;
+    }
+    if (at >= text.size())
+        return 0;
+    const char next = text[at];
+    if (!isJsonBlank(next) && next != ',' && next != '}' && next != ']')
+        return 0;
+    return at - index;
 }
 
 // The market number and code of a link whose last segment reads "<1-3 digits>.<letters and digits>",
@@ -412,6 +458,26 @@ float priceOfQuoteReply(std::string_view reply)
     return text::readFloat(text::cutBetween(reply, "\"f43\":", ",\"f57\""));
 }
 
+std::optional<double> changeOfQuoteReply(std::string_view reply)
+{
+    // The first member named f170 that is followed by a colon is the one: a suspended stock's "-" or a
+    // null there is no change, whatever a later text might hold.
+    const std::optional<std::size_t> start = memberValue(reply, "\"f170\"");
+    if (!start)
+        return std::nullopt;
+    const std::size_t length = jsonNumberLength(reply, *start);
+    if (length == 0)
+        return std::nullopt;
+    double change = 0.0;
+    // from_chars reads the same in every locale and says when the number lies beyond a double ("1e999").
+    const char* first = reply.data() + *start;
+    const auto [end, error] = std::from_chars(first, first + length, change, std::chars_format::general);
+    if (error != std::errc() || end != first + length || !std::isfinite(change) ||
+        std::fabs(change) > kMaxChangePercent)
+        return std::nullopt;
+    return change;
+}
+
 std::string industryOfQuoteReply(std::string_view reply)
 {
     const std::optional<std::size_t> start = stringMemberValue(reply, "\"f127\"");
@@ -516,6 +582,7 @@ void FundScraper::parseHoldings()
         record.price = quote.price;
         record.industry = std::move(quote.industry);
         record.priceState = quote.state;
+        record.change = quote.change;
         // A section only exists after a fetchFund, so the fund it came from is the last one noted.
         if (!m_funds.empty()) {
             FundInfo& fund = m_funds.back();
@@ -554,18 +621,41 @@ std::string FundScraper::stockCodeFromLink(const std::string& link) const
     return stockCodeOfLink(link);
 }
 
+namespace {
+
+// The market number a quote request for link names, when the link gives it ("" when it names none);
+// nothing for a US stock's page link, whose number only the page gives.
+std::optional<std::string> marketOfLink(const std::string& link)
+{
+    if (auto unified = unifiedMarketCode(link))
+        return std::move(unified->market);
+    if (text::findText(link, "sz") != -1)
+        return "0";
+    if (text::findText(link, "sh") != -1)
+        return "1";
+    if (text::findText(link, "us") != -1)
+        return std::nullopt;
+    if (text::findText(link, "hk") != -1)
+        return "116";
+    return std::string();
+}
+
+}  // namespace
+
+std::string quoteKeyOfLink(const std::string& link)
+{
+    const std::optional<std::string> market = marketOfLink(link);
+    return market ? *market + "." + stockCodeOfLink(link) : link;
+}
+
 Quote FundScraper::fetchQuote(const std::string& link)
 {
     std::string market;
     bool pricedThroughPage = false;
     ReplyState pageState = ReplyState::Received;
-    if (auto unified = unifiedMarketCode(link)) {
-        market = std::move(unified->market);
-    } else if (text::findText(link, "sz") != -1) {
-        market = "0";
-    } else if (text::findText(link, "sh") != -1) {
-        market = "1";
-    } else if (text::findText(link, "us") != -1) {
+    if (std::optional<std::string> named = marketOfLink(link)) {
+        market = std::move(*named);
+    } else {
         // A US stock's market number is only on its own page.
         const ServiceText stockPage =
             fetch(Service::Quotes, ExpectedReply::Page, resolveLink(link, m_addresses.fundSiteBase));
@@ -574,15 +664,13 @@ Quote FundScraper::fetchQuote(const std::string& link)
         // A market number is a few digits; a page's longer text would only bloat the quote request.
         market = std::string(text::cutOnCharacterBoundary(market, kMaxMarketBytes));
         pricedThroughPage = true;
-    } else if (text::findText(link, "hk") != -1) {
-        market = "116";
     }
     // Both pieces come from the page: encoded, they cannot add query keys of their own.
     constexpr std::string_view kKept = "._-";
     const ServiceText reply = fetch(Service::Quotes, ExpectedReply::Json,
                                     m_quoteUrlPrefix + percentEncoded(market, kKept) + "." +
                                         percentEncoded(stockCodeFromLink(link), kKept));
-    Quote quote{priceOfQuoteReply(reply.text), {}, reply.state};
+    Quote quote{priceOfQuoteReply(reply.text), {}, reply.state, changeOfQuoteReply(reply.text)};
     // A price from a market number that a refused page withheld is as refused as the quote itself.
     if (quote.state == ReplyState::Received)
         quote.state = pageState;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ struct Quote {
     // Refused when the quote service (or the stock page a US stock's market number is read from) refused,
     // NotAsked when the run had stopped asking it; the price is then 0 as for any reply without one.
     ReplyState state{};
+    // The stock's change today in percent (-1.23 for a fall of 1.23 %); none when the reply gives none.
+    std::optional<double> change{};
 
     friend bool operator==(const Quote&, const Quote&) = default;
 };
@@ -77,6 +80,13 @@ struct Quote {
 // The price in a quote reply: the leading number of the text between "\"f43\":" and the next ",\"f57\"";
 // 0 when either is missing or the text does not begin with a number.
 [[nodiscard]] float priceOfQuoteReply(std::string_view reply);
+
+// The stock's change today in a quote reply, in percent: the JSON number of member f170 (blanks may stand on
+// either side of its colon; the first f170 followed by a colon counts), read apart from the price, so that
+// the members may come in any order. None when the member is missing or empty, holds a text (a suspended
+// stock's "-"), null or anything else that is not a JSON number followed by a delimiter, or a number that
+// is not finite or lies beyond ±100.
+[[nodiscard]] std::optional<double> changeOfQuoteReply(std::string_view reply);
 
 // The stock's industry board in a quote reply: the JSON string of member f127 (blanks may stand on either
 // side of its colon), from its opening quote to its closing quote (a quote behind a backslash escape does not
@@ -88,6 +98,11 @@ struct Quote {
 // The stock code in a stock link ("/sh600519.html" gives "600519", ".../unify/r/1.600519" too): the rule
 // every reader of stock links follows, FundScraper::stockCodeFromLink included.
 [[nodiscard]] std::string stockCodeOfLink(const std::string& link);
+
+// The stock a quote request for link asks about, so that links to one stock are asked once:
+// "<market number>.<code>" as the request names them, when the link itself gives the market; the link
+// itself for a US stock, whose market number only its page gives.
+[[nodiscard]] std::string quoteKeyOfLink(const std::string& link);
 
 // A text a page gave for a cell, kept as the scraper keeps a name: cut to at most limit bytes on a
 // character boundary, every control byte a blank.
@@ -111,9 +126,10 @@ public:
     void parseHoldings();
     // The stock code in a stock link ("/sh600519.html" gives "600519", ".../unify/r/1.600519" too).
     [[nodiscard]] std::string stockCodeFromLink(const std::string& link) const;
-    // The current price and the industry of the stock behind a link, from one quote request; price 0 and
-    // no industry when none could be read. A US stock whose market number comes from its page gets no
-    // industry, whatever the reply says: the service's industry boards classify the Chinese markets.
+    // The current price, the change today and the industry of the stock behind a link, from one quote
+    // request; price 0, no change and no industry when none could be read. A US stock whose market number
+    // comes from its page gets no industry, whatever the reply says: the service's industry boards classify
+    // the Chinese markets.
     Quote fetchQuote(const std::string& link);
     // The price part of fetchQuote.
     float fetchPrice(const std::string& link) { return fetchQuote(link).price; }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct HoldingRecord {
     // Whether price came from a quote the service refused or one the run no longer asked for (price 0
     // then); it goes with the price, so after the merge it is the first record's.
     ReplyState priceState{};
+    // The stock's change today in percent, from the same quote as the price; none when the quote gave none
+    // (a suspended stock). It goes with the price, so after the merge it is the first record's.
+    std::optional<double> change{};
 
     friend bool operator==(const HoldingRecord&, const HoldingRecord&) = default;
 };

@@ -7,11 +7,11 @@
 
 namespace corvelle::platform {
 
-enum class FileRead { Missing, Read, Unreadable };
+enum class FileRead { Missing, Read, Unreadable, TooLarge };
 
 // Reads the regular file at path into bytes. Missing: nothing is there. Unreadable: it cannot be opened
-// or read, is not a regular file (a folder, a FIFO or a device is never waited on), or holds more than
-// maxBytes.
+// or read, or is not a regular file (a folder, a FIFO or a device is never waited on). TooLarge: it holds
+// more than maxBytes, which are never all read.
 [[nodiscard]] FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                                        std::string& bytes);
 

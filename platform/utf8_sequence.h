@@ -1,8 +1,10 @@
 // What counts as one UTF-8 character, and how much of an invalid one a single "?" replaces. Shared by
-// the general conversion and the UTF-8 to GBK encoder, so both read a body's bytes the same way.
+// the general conversion and the UTF-8 to GBK encoder, so both read a body's bytes the same way. Also the
+// one writer of a code point as UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace corvelle::platform::utf8 {
@@ -62,6 +64,28 @@ struct SequenceShape {
 {
     const SequenceShape shape = shapeOf(static_cast<unsigned char>(bytes[at]));
     return shape.length != 0 && matchedLength(bytes, at) == shape.length ? shape.length : 0;
+}
+
+// Appends codePoint (at most U+10FFFF) as UTF-8. A surrogate is written as three bytes like any other
+// code point, which no valid text holds: callers that must write valid UTF-8 leave surrogates out.
+inline void appendCodePoint(std::string& out, char32_t codePoint)
+{
+    const auto push = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
+    if (codePoint < 0x80) {
+        push(codePoint);
+    } else if (codePoint < 0x800) {
+        push(0xC0 | (codePoint >> 6));
+        push(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        push(0xE0 | (codePoint >> 12));
+        push(0x80 | ((codePoint >> 6) & 0x3F));
+        push(0x80 | (codePoint & 0x3F));
+    } else {
+        push(0xF0 | (codePoint >> 18));
+        push(0x80 | ((codePoint >> 12) & 0x3F));
+        push(0x80 | ((codePoint >> 6) & 0x3F));
+        push(0x80 | (codePoint & 0x3F));
+    }
 }
 
 }  // namespace corvelle::platform::utf8

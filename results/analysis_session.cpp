@@ -148,7 +148,22 @@ std::vector<collect::FundInfo> AnalysisSession::lastRunFunds() const
 AnalysisSession::RunResult AnalysisSession::lastRunResult() const
 {
     const std::lock_guard lock(m_tableMutex);
-    return {m_table, m_lastRunFunds};
+    return {m_table, m_lastRunFunds, m_runNumber, m_quotesTaken};
+}
+
+bool AnalysisSession::applyQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                                  std::chrono::system_clock::time_point taken)
+{
+    {
+        const std::lock_guard lock(m_tableMutex);
+        if (m_running.load() || m_abort.load() || run != m_runNumber)
+            return false;
+        (void)collect::applyQuotes(m_table, quotes);
+        m_quotesTaken = taken;
+    }
+    // The rows keep their places: only prices changed, so a row still shows the record it showed.
+    (void)startWorker([this] { refillResultsList(); });
+    return true;
 }
 
 std::size_t AnalysisSession::tableSize() const
@@ -222,6 +237,7 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
             postProgress(caption);
         },
         m_abort);
+    const auto quotesTaken = std::chrono::system_clock::now();
     if (!complete) {
         // Stopped by shutdown: the window is going away, so the table is left as it was.
         const std::lock_guard lock(m_tableMutex);
@@ -256,6 +272,8 @@ void AnalysisSession::runAnalysis(const std::string& codeBoxText)
         const std::lock_guard lock(m_tableMutex);
         m_table.swap(table);
         m_lastRunFunds.swap(funds);
+        ++m_runNumber;
+        m_quotesTaken = quotesTaken;
         ++m_tableVersion;
         snapshot.tableVersion = m_tableVersion;
         generation = nextGenerationLocked();

@@ -6,12 +6,14 @@
 #include "collect/fund_scraper.h"
 #include "collect/holding_record.h"
 #include "collect/http_client.h"
+#include "collect/quote_refresh.h"
 #include "results/column_sort.h"
 #include "results/random_source.h"
 #include "results/results_snapshot.h"
 #include "results/ui_ports.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,8 +79,20 @@ public:
     struct RunResult {
         collect::RecordList table;
         std::vector<collect::FundInfo> funds;
+        // Counts the completed runs (0 before the first), so that what was learnt of one run's table is
+        // never written into another's.
+        std::uint64_t run = 0;
+        // When the table's prices and changes were taken: the end of the run's requests.
+        std::chrono::system_clock::time_point quotesTaken{};
     };
     [[nodiscard]] RunResult lastRunResult() const;
+
+    // UI thread, when quotes were asked again for the table of run (RunResult::run): writes them into the
+    // table's records as collect::applyQuotes does, notes when they were taken and refills the list on a
+    // worker. Refused (false, nothing changes) while a run is active, when a later run has replaced that
+    // table, and after shutdown.
+    bool applyQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                     std::chrono::system_clock::time_point taken);
 
     [[nodiscard]] std::size_t tableSize() const;
     [[nodiscard]] collect::RecordList tableSnapshot() const;
@@ -132,11 +146,13 @@ private:
     mutable std::mutex m_tableMutex;
     collect::RecordList m_table;                    // guarded by m_tableMutex
     std::vector<collect::FundInfo> m_lastRunFunds;  // guarded by m_tableMutex; the run that made m_table
-    std::uint64_t m_refillGeneration = 0;           // guarded by m_tableMutex; taken with each snapshot
-    std::uint64_t m_tableVersion = 0;    // guarded by m_tableMutex; counts replacements and reorders
-    std::uint64_t m_sortRequest = 0;     // guarded by m_tableMutex; the latest press sorted on a worker
-    std::atomic<bool> m_running{false};  // changed only under m_tableMutex
-    RandomSource m_sortRandom;           // drawn from by the sorts, which run under m_tableMutex
+    std::uint64_t m_runNumber = 0;                  // guarded by m_tableMutex; completed runs
+    std::chrono::system_clock::time_point m_quotesTaken{};  // guarded by m_tableMutex
+    std::uint64_t m_refillGeneration = 0;  // guarded by m_tableMutex; taken with each snapshot
+    std::uint64_t m_tableVersion = 0;      // guarded by m_tableMutex; counts replacements and reorders
+    std::uint64_t m_sortRequest = 0;       // guarded by m_tableMutex; the latest press sorted on a worker
+    std::atomic<bool> m_running{false};    // changed only under m_tableMutex
+    RandomSource m_sortRandom;             // drawn from by the sorts, which run under m_tableMutex
 
     // Lock order: m_tableMutex, then m_workersMutex; never the other way.
 

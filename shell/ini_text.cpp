@@ -307,4 +307,77 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     return result;
 }
 
+std::vector<std::string> findIniSections(std::string_view text)
+{
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (const Line& line : splitLines(text)) {
+        const ParsedLine parsed = parseLine(text, line);
+        if (parsed.kind == ParsedLine::Kind::Section && seen.insert(text::asciiLowered(parsed.name)).second)
+            names.emplace_back(parsed.name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> findIniEntries(std::string_view text,
+                                                                std::string_view section)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_set<std::string> seen;
+    bool inside = false;
+    for (const Line& line : splitLines(text)) {
+        const ParsedLine parsed = parseLine(text, line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            if (inside)
+                break;  // the first section of that name has ended
+            inside = text::equalIgnoringAsciiCase(parsed.name, section);
+        } else if (parsed.kind == ParsedLine::Kind::Entry && inside &&
+                   seen.insert(text::asciiLowered(parsed.name)).second) {
+            entries.emplace_back(parsed.name, withoutQuotes(text.substr(
+                                                  parsed.valueBegin, parsed.valueEnd - parsed.valueBegin)));
+        }
+    }
+    return entries;
+}
+
+std::string withoutIniKeys(std::string_view text, std::string_view section,
+                           const std::vector<std::string>& keys)
+{
+    std::unordered_set<std::string> unwanted;
+    for (const std::string& key : keys)
+        unwanted.insert(text::asciiLowered(key));
+    std::string result;
+    result.reserve(text.size());
+    bool inside = false;
+    bool sectionSeen = false;
+    for (const Line& line : splitLines(text)) {
+        const ParsedLine parsed = parseLine(text, line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            // Only the first section of that name counts, as for reading.
+            inside = !sectionSeen && text::equalIgnoringAsciiCase(parsed.name, section);
+            sectionSeen = sectionSeen || inside;
+        } else if (inside && parsed.kind == ParsedLine::Kind::Entry &&
+                   unwanted.contains(text::asciiLowered(parsed.name))) {
+            continue;
+        }
+        result.append(text.substr(line.begin, line.end - line.begin));
+    }
+    return result;
+}
+
+std::string withoutIniSection(std::string_view text, std::string_view section)
+{
+    std::string result;
+    result.reserve(text.size());
+    bool inside = false;
+    for (const Line& line : splitLines(text)) {
+        const ParsedLine parsed = parseLine(text, line);
+        if (parsed.kind == ParsedLine::Kind::Section)
+            inside = text::equalIgnoringAsciiCase(parsed.name, section);
+        if (!inside)
+            result.append(text.substr(line.begin, line.end - line.begin));
+    }
+    return result;
+}
+
 }  // namespace corvelle::shell

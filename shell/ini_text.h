@@ -36,4 +36,20 @@ findIniValues(std::string_view text, std::string_view section, const std::vector
 [[nodiscard]] std::string withIniValues(std::string_view text, std::string_view section,
                                         const std::vector<std::pair<std::string, std::string>>& values);
 
+// The names of the text's sections in the order they first appear, each once (names that differ only
+// in ASCII case are one section).
+[[nodiscard]] std::vector<std::string> findIniSections(std::string_view text);
+
+// Every entry of section, (key, value) as findIniValue gives it, in the order of the text, each key once.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> findIniEntries(std::string_view text,
+                                                                              std::string_view section);
+
+// text without the entries of those keys in section: their lines go, every other byte stays.
+[[nodiscard]] std::string withoutIniKeys(std::string_view text, std::string_view section,
+                                         const std::vector<std::string>& keys);
+
+// text without every section of that name: each one's header line and the lines up to the next
+// section go, every other byte stays.
+[[nodiscard]] std::string withoutIniSection(std::string_view text, std::string_view section);
+
 }  // namespace corvelle::shell

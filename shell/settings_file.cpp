@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/ini_text.h"
+#include "shell/portfolios.h"
 #include "text/amount_text.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
@@ -41,12 +42,6 @@ const IniNames& iniNames()
     return kNames;
 }
 
-const std::string& holdingAmountSection()
-{
-    static const std::string kSection = text::utf8ToGbk("持有金额");
-    return kSection;
-}
-
 constexpr std::size_t kMaxKeyBytes = 32;
 
 // A value is written only when it reads back as an amount by the rule the amount fields use, so the file
@@ -75,6 +70,7 @@ FileState readRegularFile(const std::string& path, std::string& bytes)
     case platform::FileRead::Read:
         return FileState::Readable;
     case platform::FileRead::Unreadable:
+    case platform::FileRead::TooLarge:
         break;
     }
     return FileState::Unreadable;
@@ -198,14 +194,14 @@ std::map<std::string, std::string> holdingAmountTexts(std::string_view text,
     // One pass over the text for all codes: a long file read once per fund took seconds.
     std::vector<std::string> plain;
     std::copy_if(codes.begin(), codes.end(), std::back_inserter(plain), isPlainSettingKey);
-    return findIniValues(text, holdingAmountSection(), plain);
+    return findIniValues(text, amountSectionOf(currentPortfolio(text)), plain);
 }
 
 std::string withHoldingAmounts(std::string_view text, const std::vector<HoldingAmountSetting>& values)
 {
     std::vector<HoldingAmountSetting> savable;
     std::copy_if(values.begin(), values.end(), std::back_inserter(savable), isSavableHoldingAmount);
-    return withIniValues(text, holdingAmountSection(), savable);
+    return withIniValues(text, amountSectionOf(currentPortfolio(text)), savable);
 }
 
 std::map<std::string, std::string> readHoldingAmountTexts(const std::string& path,
@@ -220,11 +216,18 @@ platform::WriteOutcome saveHoldingAmounts(const std::string& path,
     // The reasons are UTF-8, as the platform layer's are; the window shows them through displayErrorText.
     if (!std::all_of(values.begin(), values.end(), isSavableHoldingAmount))
         return {false, "基金代码或金额不能写成配置项"};
+    return changeSettingsFile(path,
+                              [&values](std::string_view old) { return withHoldingAmounts(old, values); });
+}
+
+platform::WriteOutcome changeSettingsFile(const std::string& path,
+                                          const std::function<std::string(std::string_view)>& change)
+{
     std::string old;
     FileState state = readRegularFile(path, old);
     if (state == FileState::Unreadable)  // replacing it would lose its content
         return {false, "现有文件无法读取，未覆盖"};
-    std::string updated = withHoldingAmounts(old, values);
+    std::string updated = change(old);
     if (state == FileState::Readable && updated == old)
         return {true, {}};
     return platform::replaceFileContent(platform::pathFromUtf8(path), updated);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ namespace corvelle::shell {
 
 // Section 持有金额: the amount the user holds in each fund, one key per fund code, the value the amount in
 // yuan as plain decimal text ("481010=12345.67"). Values travel as the texts they are; which text is an
-// amount is decided by whoever reads them.
+// amount is decided by whoever reads them. With portfolios (shell/portfolios.h) the amounts read and
+// written are those of the portfolio in use: 持有金额 for 默认, as in every file without portfolios.
 
 // A (code, amount text) pair for the section.
 using HoldingAmountSetting = std::pair<std::string, std::string>;
@@ -84,5 +86,12 @@ readHoldingAmountTexts(const std::string& path, const std::vector<std::string>& 
 // for the user to see: amounts are typed by hand and must not vanish quietly.
 [[nodiscard]] platform::WriteOutcome saveHoldingAmounts(const std::string& path,
                                                         const std::vector<HoldingAmountSetting>& values);
+
+// Reads the file, hands its text to change and writes what change gives in its place, as saveTheme
+// writes: every byte change keeps stays, a file that exists but cannot be read is left alone, nothing is
+// written when nothing changed, and the new text replaces the old in one step. A missing file is read as
+// the empty text. On failure the outcome says what failed (UTF-8).
+[[nodiscard]] platform::WriteOutcome
+changeSettingsFile(const std::string& path, const std::function<std::string(std::string_view)>& change);
 
 }  // namespace corvelle::shell

@@ -1,10 +1,11 @@
-// Reading a money amount into whole fen.
+// Reading a money amount into whole fen and writing it back.
 #include "text/amount_text.h"
 
 #include "text/gbk_text.h"
 #include "text/number_text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace corvelle::text {
@@ -35,6 +36,11 @@ bool looksLikeExponentForm(std::string_view text)
 AmountInput failed(AmountError error)
 {
     return {0, error};
+}
+
+std::string twoDigits(Fen value)
+{
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 }  // namespace
@@ -88,6 +94,28 @@ AmountInput parseAmount(std::string_view gbkText)
     if (fen > kMaxAmountFen)
         return failed(AmountError::TooLarge);
     return {fen, AmountError::None};
+}
+
+std::string amountText(Fen fen)
+{
+    if (fen <= 0)
+        return "0";
+    std::string text = std::to_string(fen / kFenPerYuan);
+    if (fen % kFenPerYuan != 0)
+        text += '.' + twoDigits(fen % kFenPerYuan);
+    return text;
+}
+
+std::string yuanText(Fen fen)
+{
+    const bool negative = fen < 0;
+    // Negative amounts do not arise; the magnitude is taken without overflow all the same.
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / kFenPerYuan);
+    text += '.' + twoDigits(static_cast<Fen>(magnitude % kFenPerYuan));
+    return text;
 }
 
 }  // namespace corvelle::text

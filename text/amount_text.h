@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvelle::text {
@@ -41,5 +42,13 @@ struct AmountInput {
 // two decimals behind it, blanks around it ignored, full-width digits, point and blanks taken as their
 // ASCII forms; leading zeros allowed, and a point may stand first or last ("0.5", ".5", "5.").
 [[nodiscard]] AmountInput parseAmount(std::string_view gbkText);
+
+// The amount as plain decimal text for the settings file and the input field: whole yuan without a
+// point ("50000"), otherwise with two decimals ("12345.60"). Negative values never occur; they give "0".
+// parseAmount reads it back as the same fen.
+[[nodiscard]] std::string amountText(Fen fen);
+
+// The amount with two decimals, as the windows show money ("50000.00", "0.05").
+[[nodiscard]] std::string yuanText(Fen fen);
 
 }  // namespace corvelle::text

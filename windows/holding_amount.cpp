@@ -3,18 +3,7 @@
 
 #include "text/charset.h"
 
-#include <cstdint>
-
 namespace corvelle::windows {
-
-namespace {
-
-std::string twoDigits(Fen value)
-{
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
-}  // namespace
 
 std::string amountErrorText(AmountError error)
 {
@@ -54,28 +43,6 @@ std::string amountErrorText(AmountError error)
         return kTexts.tooLarge;
     }
     return {};
-}
-
-std::string amountText(Fen fen)
-{
-    if (fen <= 0)
-        return "0";
-    std::string text = std::to_string(fen / kFenPerYuan);
-    if (fen % kFenPerYuan != 0)
-        text += '.' + twoDigits(fen % kFenPerYuan);
-    return text;
-}
-
-std::string yuanText(Fen fen)
-{
-    const bool negative = fen < 0;
-    // Negative amounts do not arise; the magnitude is taken without overflow all the same.
-    const std::uint64_t magnitude =
-        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
-    std::string text = negative ? "-" : "";
-    text += std::to_string(magnitude / kFenPerYuan);
-    text += '.' + twoDigits(static_cast<Fen>(magnitude % kFenPerYuan));
-    return text;
 }
 
 }  // namespace corvelle::windows

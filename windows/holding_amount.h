@@ -11,19 +11,14 @@ namespace corvelle::windows {
 // The amount rule itself lives with the other text rules, where the settings file reads it too.
 using text::AmountError;
 using text::AmountInput;
+using text::amountText;
 using text::Fen;
 using text::kFenPerYuan;
 using text::kMaxAmountFen;
 using text::parseAmount;
+using text::yuanText;
 
 // Why the text is not an amount, as a short GBK sentence for the user; empty for None.
 [[nodiscard]] std::string amountErrorText(AmountError error);
-
-// The amount as plain decimal text for the settings file and the input field: whole yuan without a
-// point ("50000"), otherwise with two decimals ("12345.60"). Negative values never occur; they give "0".
-[[nodiscard]] std::string amountText(Fen fen);
-
-// The amount with two decimals, as the window shows money ("50000.00", "0.05").
-[[nodiscard]] std::string yuanText(Fen fen);
 
 }  // namespace corvelle::windows

@@ -8,6 +8,7 @@
 #include "text/number_text.h"
 #include "windows/copied_lines.h"
 #include "windows/exact_fen.h"
+#include "windows/holdings_change.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,41 +22,10 @@ namespace {
 constexpr std::int64_t kMaxRatioMicro = 100 * kMicroPerPercent;
 constexpr std::int64_t kBasisPerWhole = 10'000;  // hundredths of a percent in a share of 1
 
-// part over whole in hundredths of a percent, rounded half up, by long division so that no product
-// leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when whole is 0.
-std::int64_t basisOf(Fen part, Fen whole)
-{
-    if (whole <= 0 || part <= 0)
-        return 0;
-    std::int64_t quotient = part / whole;
-    std::int64_t remainder = part % whole;
-    for (std::int64_t step = 1; step < kBasisPerWhole; step *= 10) {
-        remainder *= 10;
-        quotient = quotient * 10 + remainder / whole;
-        remainder %= whole;
-    }
-    return quotient + (2 * remainder >= whole ? 1 : 0);
-}
-
 Fen amountOf(const std::map<std::string, Fen>& amounts, const std::string& code)
 {
     const auto found = amounts.find(code);
     return found == amounts.end() ? 0 : std::max<Fen>(found->second, 0);
-}
-
-// The codes of the funds whose shares in the table add up to more than 100 %, counted as the list
-// shows each share.
-std::set<std::string> overfullFundsOf(const collect::RecordList& table)
-{
-    std::map<std::string, std::int64_t> sums;
-    for (const collect::HoldingRecord& record : table)
-        for (const collect::FundShare& share : record.sources)
-            sums[share.fundCode] += ratioMicroPercent(share.ratio);  // at most 100 % per row: no overflow
-    std::set<std::string> overfull;
-    for (const auto& [code, sum] : sums)
-        if (sum > kMaxRatioMicro)
-            overfull.insert(code);
-    return overfull;
 }
 
 LookThrough refused(const std::set<std::string>& overfull)
@@ -102,9 +72,44 @@ std::int64_t ratioMicroPercent(float ratio)
                                     kMaxRatioMicro);
 }
 
+std::optional<std::int64_t> changeMicroPercent(std::optional<double> change)
+{
+    if (!change || !std::isfinite(*change))
+        return std::nullopt;
+    return std::clamp<std::int64_t>(std::llround(*change * static_cast<double>(kMicroPerPercent)),
+                                    -kMaxRatioMicro, kMaxRatioMicro);
+}
+
+std::int64_t shareBasisOf(Fen part, Fen whole)
+{
+    if (whole <= 0 || part <= 0)
+        return 0;
+    std::int64_t quotient = part / whole;
+    std::int64_t remainder = part % whole;
+    for (std::int64_t step = 1; step < kBasisPerWhole; step *= 10) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / whole;
+        remainder %= whole;
+    }
+    return quotient + (2 * remainder >= whole ? 1 : 0);
+}
+
+std::set<std::string> overfullFundCodes(const collect::RecordList& table)
+{
+    std::map<std::string, std::int64_t> sums;
+    for (const collect::HoldingRecord& record : table)
+        for (const collect::FundShare& share : record.sources)
+            sums[share.fundCode] += ratioMicroPercent(share.ratio);  // at most 100 % per row: no overflow
+    std::set<std::string> overfull;
+    for (const auto& [code, sum] : sums)
+        if (sum > kMaxRatioMicro)
+            overfull.insert(code);
+    return overfull;
+}
+
 LookThrough lookThrough(const collect::RecordList& table, const std::map<std::string, Fen>& offered)
 {
-    const std::set<std::string> overfull = overfullFundsOf(table);
+    const std::set<std::string> overfull = overfullFundCodes(table);
     std::map<std::string, Fen> amounts = offered;
     for (const std::string& code : overfull)
         amounts.erase(code);
@@ -138,6 +143,8 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
     for (std::size_t index = 0; index < table.size(); ++index) {
         const collect::HoldingRecord& record = table[index];
         ExactFen amount;
+        ExactFen moneyChange;
+        const std::optional<std::int64_t> change = changeMicroPercent(record.change);
         std::set<std::string> funds;
         for (const collect::FundShare& share : record.sources) {
             const Fen fen = amountOf(amounts, share.fundCode);
@@ -146,6 +153,9 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             funds.insert(share.fundCode);
             if (!amount.addTerm(fen, ratioMicroPercent(share.ratio)))
                 return refused(overfull);
+            // At most the amount itself in size, as the amount's own sum just was.
+            if (change)
+                (void)moneyChange.addTerm(fen, ratioMicroPercent(share.ratio), *change);
         }
         if (funds.empty())
             continue;
@@ -155,14 +165,14 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         IndustrySum& industry = byIndustry[industryKeys[index]];
         (void)industry.sum.add(amount);
         ++industry.stocks;
-        result.rows.push_back(
-            {record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size())});
+        result.rows.push_back({record.code, record.name, amount.rounded(), 0, static_cast<int>(funds.size()),
+                               change, change ? std::optional<Fen>(moneyChange.rounded()) : std::nullopt});
     }
 
     result.covered = covered.rounded();
-    result.coveredBasis = basisOf(result.covered, result.total);
+    result.coveredBasis = shareBasisOf(result.covered, result.total);
     for (LookThroughRow& row : result.rows)
-        row.shareBasis = basisOf(row.amount, result.total);
+        row.shareBasis = shareBasisOf(row.amount, result.total);
     std::sort(result.rows.begin(), result.rows.end(), [](const LookThroughRow& a, const LookThroughRow& b) {
         if (a.amount != b.amount)
             return a.amount > b.amount;
@@ -177,7 +187,7 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
             continue;
         const Fen amount = industry.sum.rounded();
         industries.push_back(
-            {{*industry.shown, amount, basisOf(amount, result.total), industry.stocks}, &industry.sum});
+            {{*industry.shown, amount, shareBasisOf(amount, result.total), industry.stocks}, &industry.sum});
     }
     std::sort(industries.begin(), industries.end(), [](const auto& left, const auto& right) {
         const IndustryRow& a = left.first;
@@ -200,7 +210,7 @@ LookThrough lookThrough(const collect::RecordList& table, const std::map<std::st
         result.otherIndustries.stockCount += row.stockCount;
     }
     result.otherIndustries.amount = other.rounded();
-    result.otherIndustries.shareBasis = basisOf(result.otherIndustries.amount, result.total);
+    result.otherIndustries.shareBasis = shareBasisOf(result.otherIndustries.amount, result.total);
     return result;
 }
 
@@ -219,16 +229,23 @@ std::vector<std::string> fundColumnTitles()
 
 std::vector<std::string> lookThroughColumnTitles()
 {
-    static const std::vector<std::string> kTitles{text::utf8ToGbk("股票代码"), text::utf8ToGbk("股票名称"),
-                                                  text::utf8ToGbk("我的金额（元）"),
-                                                  text::utf8ToGbk("占总额"), text::utf8ToGbk("持有基金数")};
+    static const std::vector<std::string> kTitles{
+        text::utf8ToGbk("股票代码"),      text::utf8ToGbk("股票名称"),   text::utf8ToGbk("我的金额（元）"),
+        text::utf8ToGbk("占总额"),        text::utf8ToGbk("持有基金数"), text::utf8ToGbk("今日涨跌"),
+        text::utf8ToGbk("今日变动（元）")};
     return kTitles;
 }
 
 std::vector<std::string> lookThroughCells(const LookThroughRow& row)
 {
-    return {row.code, row.name, yuanText(row.amount), shareText(row.shareBasis),
-            std::to_string(row.fundCount)};
+    static const std::string kNone = text::utf8ToGbk("—");
+    return {row.code,
+            row.name,
+            yuanText(row.amount),
+            shareText(row.shareBasis),
+            std::to_string(row.fundCount),
+            row.changeMicro ? changeText(*row.changeMicro) : kNone,
+            row.moneyChange ? moneyChangeText(*row.moneyChange) : kNone};
 }
 
 std::string lookThroughCopyText(const LookThrough& lookThrough)
@@ -276,11 +293,12 @@ Concentration concentration(const LookThrough& lookThrough)
     result.none = false;
     const LookThroughRow& largest = lookThrough.rows.front();  // rows are by amount, largest first
     result.largestStock = largest.name;
-    result.largestStockBasis = basisOf(largest.amount, lookThrough.covered);
+    result.largestStockBasis = shareBasisOf(largest.amount, lookThrough.covered);
     // Industries are by amount with the stocks without one last, so the first named one is the largest.
     if (!lookThrough.industries.empty() && !lookThrough.industries.front().industry.empty()) {
         result.largestIndustry = lookThrough.industries.front().industry;
-        result.largestIndustryBasis = basisOf(lookThrough.industries.front().amount, lookThrough.covered);
+        result.largestIndustryBasis =
+            shareBasisOf(lookThrough.industries.front().amount, lookThrough.covered);
     }
     // A statistic, not money: double precision is ample (each share lies in [0, 1]).
     const auto covered = static_cast<double>(lookThrough.covered);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ struct LookThroughRow {
     Fen amount = 0;               // Σ over funds of amount × ratio ÷ 100, rounded once to whole fen
     std::int64_t shareBasis = 0;  // amount over the total, in hundredths of a percent (975 = 9.75%)
     int fundCount = 0;            // the distinct funds with an amount above 0 that hold the stock
+    // The stock's change today in millionths of a percent; none when its quote gave none.
+    std::optional<std::int64_t> changeMicro{};
+    // What that change did to the money in it: Σ over funds of amount × ratio × change, rounded once to
+    // whole fen; none without a change.
+    std::optional<Fen> moneyChange{};
 
     friend bool operator==(const LookThroughRow&, const LookThroughRow&) = default;
 };
@@ -131,11 +138,24 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 // all of itself) as 100.
 [[nodiscard]] std::int64_t ratioMicroPercent(float ratio);
 
+// part over whole in hundredths of a percent, rounded half up, by long division so that no product
+// leaves the int64 range (part <= kMaxSumFen, whole <= kMaxTotalFen). 0 when either is 0 or below.
+[[nodiscard]] std::int64_t shareBasisOf(Fen part, Fen whole);
+
+// The codes of the funds whose percentages in the table add up to more than 100 %, each counted as the
+// list shows it: such a fund would put more money into its stocks than it holds.
+[[nodiscard]] std::set<std::string> overfullFundCodes(const collect::RecordList& table);
+
+// A change in percent as a quote gives it (-1.23), in millionths of a percent; none stays none. Quotes give
+// at most ±100 %, which stays so.
+[[nodiscard]] std::optional<std::int64_t> changeMicroPercent(std::optional<double> change);
+
 // Weighs the merged table's records by the amount held in each of their funds (amounts by fund code;
 // a fund missing from amounts holds 0). A fund whose percentages in the table add up to more than 100 %
 // would put more money into its stocks than it holds: it is left out (overfullFunds), as a fund without
 // an amount is. Each stock's amount is exact until it is rounded once, half a
-// fen up; shares are of the rounded amounts, so they can be checked from what the window shows.
+// fen up; shares are of the rounded amounts, so they can be checked from what the window shows. A stock with
+// a change today also gets what it did to that money, exact until rounded once.
 [[nodiscard]] LookThrough lookThrough(const collect::RecordList& table,
                                       const std::map<std::string, Fen>& amounts);
 
@@ -146,9 +166,10 @@ inline constexpr Fen kMaxTotalFen = kMaxAmountFen * 100;
 
 // The amounts table's column titles: code, name, as-of date, amount.
 [[nodiscard]] std::vector<std::string> fundColumnTitles();
-// The look-through table's column titles: code, name, my amount, share, fund count.
+// The look-through table's column titles: code, name, my amount, share, fund count, today's change,
+// today's change of my money.
 [[nodiscard]] std::vector<std::string> lookThroughColumnTitles();
-// A row's five cells as the table shows them.
+// A row's seven cells as the table shows them; a stock without a change today shows "—" for both.
 [[nodiscard]] std::vector<std::string> lookThroughCells(const LookThroughRow& row);
 // The table as the copy button puts it on the clipboard: the titles, then one line per row, TAB between
 // the cells and "\n" after each line.

@@ -48,6 +48,10 @@ ProgramServices desktopServices()
     services.saveDialog = exporting::runQtSaveDialog;
     services.makeTunePlayer = AboutTune::defaultPlayer();
     services.clipboard = QGuiApplication::clipboard();
+    services.askImportPath = shell::askImportFilePath;
+    services.askHoldingsCsvPath = shell::askHoldingsCsvPath;
+    services.askPortfolioName = shell::askPortfolioName;
+    services.confirm = [](QWidget*, const std::string& question) { return shell::askConfirmation(question); };
     services.sortSeed = sortSeedFromClock();
     return services;
 }
@@ -84,17 +88,24 @@ Program::Program(ProgramServices services)
     collect::FetchLimits limits;
     limits.pacing.serviceBudget = shell::readServiceBudget(shell::settingsFilePath());
     prepareWindow(m_window, m_theme);
+    // The portfolio last used, with its codes in the code box.
+    m_portfolios = new shell::PortfolioChooser(m_window, {[] { return shell::settingsFilePath(); },
+                                                          m_services.showMessage, m_services.askPortfolioName,
+                                                          m_services.confirm,
+                                                          [this] { m_results->closeMenuWindows(); }});
+    m_portfolios->load();
 
     const exporting::ExportServices exportServices{m_services.clock, m_services.saveDialog,
                                                    m_services.showMessage};
     // The menu's windows are handed where the settings live, the theme in force, the clipboard, the
-    // message box and the export's way of asking for a file, for its chart.
+    // message box, the export's way of asking for a file, for its chart, and the clock quotes age by.
     windows::ResultsServices results{
         m_services.openWebAddress, m_services.clipboard,
         windows::WindowServices{
             [] { return shell::settingsFilePath(); }, [this] { return m_theme.number; }, m_services.clipboard,
             m_services.showMessage,
-            [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); }},
+            [exportServices](QWidget* owner) { return exporting::askChartImagePath(owner, exportServices); },
+            [] { return std::chrono::system_clock::now(); }},
         m_services.sortSeed};
     m_results = std::make_unique<windows::ResultsController>(m_window, addresses, std::move(limits),
                                                              std::move(results));
@@ -105,6 +116,8 @@ Program::Program(ProgramServices services)
         exporting::exportResults(
             &m_window, m_window.resultsList(), [&session] { return session.tableSize(); }, exportServices);
     });
+    QObject::connect(m_window.importLabel(), &shell::ClickLabel::pressed, &m_window,
+                     [this] { openImportWindow(&m_window, m_window.codeBox(), importServices()); });
     QObject::connect(m_window.aboutLabel(), &shell::ClickLabel::pressed, &m_window, [this] {
         openAbout(&m_window, {m_tune, m_services.openAboutAddress});
     });
@@ -113,12 +126,23 @@ Program::Program(ProgramServices services)
     QObject::connect(&m_window, &shell::MainWindow::aboutToClose, &m_window, [this] { shutDown(); });
 }
 
+shell::ImportServices Program::importServices() const
+{
+    return {[] { return shell::settingsFilePath(); },
+            m_services.clipboard,
+            m_services.showMessage,
+            m_services.askImportPath,
+            m_services.askHoldingsCsvPath,
+            [this] { m_results->closeMenuWindows(); }};
+}
+
 void Program::shutDown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
     m_results->shutdown();
+    m_portfolios->saveCodeBox();
     saveThemeSetting(m_theme);
 }
 

@@ -6,7 +6,9 @@
 #include "app/widgets/theme.h"
 #include "export/file_naming.h"
 #include "export/widgets/export_command.h"
+#include "shell/widgets/import_window.h"
 #include "shell/widgets/main_window.h"
+#include "shell/widgets/portfolio_chooser.h"
 #include "shell/widgets/windowing.h"
 #include "windows/widgets/results_controller.h"
 
@@ -17,6 +19,7 @@
 class QClipboard;
 class QLocale;
 class QTranslator;
+class QWidget;
 
 namespace corvelle::app {
 
@@ -31,6 +34,13 @@ struct ProgramServices {
     exporting::SaveDialogFunction saveDialog;
     AboutTune::PlayerFactory makeTunePlayer;
     QClipboard* clipboard = nullptr;
+    // The import window's file dialogs: the text file to read, the CSV file to write (UTF-8 paths, empty
+    // when cancelled).
+    std::function<std::string(QWidget* owner)> askImportPath;
+    std::function<std::string(QWidget* owner)> askHoldingsCsvPath;
+    // The portfolio chooser's name dialog (GBK, empty when cancelled) and its question before 删除.
+    std::function<std::string(QWidget* owner)> askPortfolioName;
+    std::function<bool(QWidget* owner, const std::string& gbkQuestion)> confirm;
     // Where the sorts' pivot draws start.
     unsigned int sortSeed = 0;
 };
@@ -64,18 +74,24 @@ public:
     [[nodiscard]] const ThemeState& theme() const { return m_theme; }
 
     // What closing the window does, in this order: stops a run in progress (aborting its transfer) and
-    // joins every worker, closes the windows opened from the list's menu (they save their amounts), then
-    // writes the theme. Runs once; later calls do nothing.
+    // joins every worker, closes the windows opened from the list's menu (they save their amounts), keeps
+    // the code box's codes in the portfolio in use, then writes the theme. Runs once; later calls do
+    // nothing.
     void shutDown();
 
     // At exit: stops the About tune and waits at most timeoutMs for its player (see AboutTune).
     [[nodiscard]] bool stopTuneBeforeExit(int timeoutMs) { return m_tune.stopTuneBeforeExit(timeoutMs); }
 
 private:
+    // What the import window is handed: 配置.ini in the working directory, the clipboard, the message box
+    // and the file dialogs.
+    [[nodiscard]] shell::ImportServices importServices() const;
+
     ProgramServices m_services;
     ThemeState m_theme;
     AboutTune m_tune;
     shell::MainWindow m_window;
+    shell::PortfolioChooser* m_portfolios = nullptr;        // owned by the window
     std::unique_ptr<windows::ResultsController> m_results;  // before the window goes, its workers stop
     bool m_shutDown = false;
 };

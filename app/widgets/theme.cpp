@@ -6,6 +6,8 @@
 #include "shell/widgets/main_window.h"
 #include "shell/widgets/windowing.h"
 
+#include <QComboBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTreeView>
 
@@ -14,12 +16,29 @@
 
 namespace corvelle::app {
 
+namespace {
+
+// The portfolio chooser reads as a field, like the code box under it: its face (painted from the button
+// roles) and the list it opens (from the field roles) take the field's colours.
+void paintChooser(QComboBox* chooser, const shell::ThemeColours& colours)
+{
+    QPalette palette = chooser->palette();
+    for (QPalette::ColorRole face : {QPalette::Button, QPalette::Base})
+        palette.setColor(face, shell::colourFromBgr(colours.fieldBackground));
+    for (QPalette::ColorRole text : {QPalette::ButtonText, QPalette::Text})
+        palette.setColor(text, shell::colourFromBgr(colours.fieldText));
+    chooser->setPalette(palette);
+}
+
+}  // namespace
+
 void applyTheme(shell::MainWindow& window, std::int32_t theme)
 {
     const shell::ThemeColours colours = shell::themeColours(theme);
-    const std::array<QWidget*, 8> buttons{
+    const std::array<QWidget*, 11> buttons{
         window.analyseLabel(), window.progressLabel(), window.ratioLabel(),  window.repeatCountLabel(),
-        window.themeLabel(),   window.aboutLabel(),    window.exportLabel(), window.priceLabel()};
+        window.themeLabel(),   window.aboutLabel(),    window.exportLabel(), window.priceLabel(),
+        window.importLabel(),  window.saveAsLabel(),   window.deleteLabel()};
     const std::array<QWidget*, 4> captions{window.inputCaptionLabel(), window.nameCaptionLabel(),
                                            window.progressLabel(), window.codeCaptionLabel()};
 
@@ -37,6 +56,7 @@ void applyTheme(shell::MainWindow& window, std::int32_t theme)
     shell::setTextBackgroundColour(window.resultsList(), colours.fieldBackground);
     shell::setTextColour(window.codeBox(), colours.fieldText);
     shell::setTextColour(window.resultsList(), colours.fieldText);
+    paintChooser(window.portfolioChooser(), colours);
 }
 
 void nextTheme(shell::MainWindow& window, ThemeState& state)

@@ -136,10 +136,13 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     if (fd < 0)
         return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > maxBytes) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return FileRead::Unreadable;
+    }
+    if (static_cast<std::size_t>(status.st_size) > maxBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
     }
     bytes.clear();
     char buffer[4096];
@@ -147,9 +150,13 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+        if (got < 0) {
             ::close(fd);
             return FileRead::Unreadable;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {  // it grew while being read
+            ::close(fd);
+            return FileRead::TooLarge;
         }
         if (got == 0)
             break;

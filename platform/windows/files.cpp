@@ -135,15 +135,18 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     // A pipe or a device would make the read wait; only a file on a disk is read.
     LARGE_INTEGER size{};
     if (GetFileType(file.get()) != FILE_TYPE_DISK || GetFileSizeEx(file.get(), &size) == FALSE ||
-        size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        size.QuadPart < 0)
         return FileRead::Unreadable;
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        return FileRead::TooLarge;
     bytes.clear();
     char buffer[4096];
     for (;;) {
         DWORD got = 0;
-        if (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) == FALSE ||
-            bytes.size() + got > maxBytes)
+        if (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) == FALSE)
             return FileRead::Unreadable;
+        if (bytes.size() + got > maxBytes)  // it grew while being read
+            return FileRead::TooLarge;
         if (got == 0)
             break;
         bytes.append(buffer, got);

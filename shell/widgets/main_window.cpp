@@ -2,6 +2,7 @@
 #include "shell/widgets/main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kTextPixels = 19;
 constexpr int kBoldPixels = 20;
+constexpr int kImportPixels = 16;
+constexpr int kChooserPixels = 14;
 constexpr Qt::Alignment kCaptionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kButtonAlignment = Qt::AlignCenter;
 
@@ -63,9 +66,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_repeatCount =
         addLabel("标签_重复次数", {624, 16, 110, 32}, "重复次数▼", kTextPixels, false, kButtonAlignment);
 
+    // The portfolio chooser and its two actions take the top of the code box's column: the codes below
+    // are the chosen portfolio's.
+    m_portfolios = new QComboBox(this);
+    m_portfolios->setObjectName(QString::fromUtf8("组合框_组合"));
+    m_portfolios->setGeometry(24, 56, 128, 26);
+    m_portfolios->setFont(layoutFont(kChooserPixels));
+    m_saveAs = addLabel("标签_另存为", {24, 86, 70, 22}, "另存为…", kChooserPixels, false, kButtonAlignment);
+    m_delete = addLabel("标签_删除", {98, 86, 54, 22}, "删除", kChooserPixels, false, kButtonAlignment);
+
     m_codeBox = new QPlainTextEdit(this);
     m_codeBox->setObjectName(QString::fromUtf8("编辑框_代码"));
-    m_codeBox->setGeometry(24, 56, 128, 480);
+    m_codeBox->setGeometry(24, 112, 128, 424);
     m_codeBox->setFont(layoutFont(kBoldPixels, true));
     m_codeBox->setPlainText(QStringLiteral("481010\n002264"));
 
@@ -102,6 +114,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_export = addLabel("标签_导出", {528, 554, 64, 32}, "导出", kTextPixels, false, kButtonAlignment);
     m_theme = addLabel("标签_颜色切换", {611, 554, 32, 32}, "★", 0, false, kButtonAlignment);
     m_about = addLabel("标签_关于", {654, 549, 80, 40}, "关于", kTextPixels, false, kButtonAlignment);
+    // Below 分析, in the room the window had left under it: the codes to analyse can come from a list.
+    m_import =
+        addLabel("标签_导入持仓", {24, 592, 128, 28}, "导入持仓…", kImportPixels, false, kButtonAlignment);
 }
 
 ClickLabel* MainWindow::addLabel(const char* layoutName, const QRect& geometry, const char* text,

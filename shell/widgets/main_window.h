@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QComboBox;
 class QPlainTextEdit;
 class QTreeView;
 
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] ClickLabel* exportLabel() const { return m_export; }              // 标签_导出
     [[nodiscard]] ClickLabel* themeLabel() const { return m_theme; }                // 标签_颜色切换
     [[nodiscard]] ClickLabel* aboutLabel() const { return m_about; }                // 标签_关于
+    [[nodiscard]] ClickLabel* importLabel() const { return m_import; }              // 标签_导入持仓
+    [[nodiscard]] QComboBox* portfolioChooser() const { return m_portfolios; }      // 组合框_组合
+    [[nodiscard]] ClickLabel* saveAsLabel() const { return m_saveAs; }              // 标签_另存为
+    [[nodiscard]] ClickLabel* deleteLabel() const { return m_delete; }              // 标签_删除
     [[nodiscard]] QPlainTextEdit* codeBox() const { return m_codeBox; }             // 编辑框_代码
     [[nodiscard]] QTreeView* resultsList() const { return m_resultsList; }          // 超级列表框1
 
@@ -61,6 +66,10 @@ private:
     ClickLabel* m_export = nullptr;
     ClickLabel* m_theme = nullptr;
     ClickLabel* m_about = nullptr;
+    ClickLabel* m_import = nullptr;
+    QComboBox* m_portfolios = nullptr;
+    ClickLabel* m_saveAs = nullptr;
+    ClickLabel* m_delete = nullptr;
     QPlainTextEdit* m_codeBox = nullptr;
     QTreeView* m_resultsList = nullptr;
     bool m_closing = false;

@@ -220,6 +220,16 @@ void showMessage(const std::string& gbkText, const std::string& gbkDetail)
     box.exec();
 }
 
+bool askConfirmation(const std::string& gbkQuestion)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8("确认："), toQString(gbkQuestion),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);  // Enter alone never destroys anything
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void openWebAddress(const std::string& address)
 {
     // Whatever the caller checked, the browser is never handed anything but a web address.

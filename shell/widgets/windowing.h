@@ -76,6 +76,9 @@ void setTextBackgroundColour(QAbstractItemView* list, unsigned int bgr);
 // is not empty shows in smaller type below the text.
 void showMessage(const std::string& gbkText, const std::string& gbkDetail = {});
 
+// The program's question box: caption "确认：", 是 and 否 (否 the default), modal; true for 是.
+[[nodiscard]] bool askConfirmation(const std::string& gbkQuestion);
+
 // Opens an address with the system's default handler; the result is not examined.
 void openWebAddress(const std::string& address);
 

@@ -10,8 +10,10 @@
 #include "tests/support/working_directory.h"
 #include "text/charset.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -107,6 +109,16 @@ void expectColours(shell::MainWindow& window, const ExpectedColours& expected, c
     expectPixel({508, 548}, expected.captionBackground, "progress label");
     expectPixel({90, 520}, expected.fieldBackground, "code box");
     expectPixel({600, 520}, expected.fieldBackground, "results list");
+    // Fusion paints the chooser's face lighter than the colour it is given, in a gradient: its hue tells
+    // the field's colour from the style's own grey.
+    const QColor chooser = image.pixelColor(60, 60);
+    const QColor field(expected.fieldBackground.red, expected.fieldBackground.green,
+                       expected.fieldBackground.blue);
+    const bool followsField =
+        field.hsvSaturation() < 20
+            ? near(chooser, expected.fieldBackground, 12)
+            : chooser.hsvSaturation() > 20 && std::abs(chooser.hsvHue() - field.hsvHue()) <= 6;
+    EXPECT_TRUE(followsField) << name << ", portfolio chooser: " << describe(chooser);
 
     QRect analyse = window.analyseLabel()->geometry();
     QRect input = window.inputCaptionLabel()->geometry();
@@ -129,6 +141,19 @@ void expectColours(shell::MainWindow& window, const ExpectedColours& expected, c
     EXPECT_GT(countNear(image, firstRow, expected.fieldText), 10) << name << ": text of the list's row";
 }
 
+// The style the program paints every control with, for as long as it lives: Windows' own style draws the
+// portfolio chooser natively, whatever its palette.
+struct ProgramStyle {
+    ProgramStyle() : previous(QApplication::style()->name())
+    {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+    ~ProgramStyle() { QApplication::setStyle(previous); }
+    ProgramStyle(const ProgramStyle&) = delete;
+    ProgramStyle& operator=(const ProgramStyle&) = delete;
+    QString previous;
+};
+
 // Starts a window the way the program does, in a working directory holding savedUtf8 as 配置.ini.
 struct StartedWindow {
     explicit StartedWindow(const std::optional<std::string>& savedUtf8)
@@ -141,6 +166,7 @@ struct StartedWindow {
         exposed = QTest::qWaitForWindowExposed(&window);
     }
 
+    ProgramStyle style;  // first: the window goes before the style it was painted in
     TempDir folder;
     WorkingDirectory inFolder{folder.path()};
     shell::MainWindow window;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +23,7 @@ using corvelle::testing::ReceivedRequest;
 
 constexpr const char* kQuotePath = "/api/qt/stock/get";
 constexpr const char* kQueryPrefix =
-    "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=";
+    "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127,f170&secid=";
 
 // Fixture pages are UTF-8 templates: "{B}" stands for "http://127.0.0.1:<port>", "{H}" for
 // "127.0.0.1:<port>".
@@ -130,11 +131,14 @@ const std::map<std::string, std::string>& fixturePages()
     return pages;
 }
 
-std::string quoteReply(const std::string& price, const std::string& code, const std::string& industry = {})
+// A quote reply; an empty industry or change leaves its member out.
+std::string quoteReply(const std::string& price, const std::string& code, const std::string& industry = {},
+                       const std::string& change = {})
 {
     const std::string industryMember = industry.empty() ? std::string() : ",\"f127\":\"" + industry + "\"";
+    const std::string changeMember = change.empty() ? std::string() : ",\"f170\":" + change;
     return "{\"rc\":0,\"data\":{\"f43\":" + price + ",\"f57\":\"" + code + "\",\"f58\":\"名称\"" +
-           industryMember + "}}";
+           industryMember + changeMember + "}}";
 }
 
 const std::map<std::string, std::string>& fixtureQuotes()
@@ -143,16 +147,16 @@ const std::map<std::string, std::string>& fixtureQuotes()
         std::map<std::string, std::string> q;
         for (int n = 1; n <= 12; ++n)
             q["1.6000" + numbered(n)] = quoteReply(std::to_string(n) + ".5", "6000" + numbered(n));
-        q["1.600519"] = quoteReply("1688.5", "600519", "白酒Ⅱ");
+        q["1.600519"] = quoteReply("1688.5", "600519", "白酒Ⅱ", "-1.23");
         q["0.000001"] = "{\"data\":{\"f43\":10.5,\"f44\":11.02,\"f45\":10.1,\"f57\":\"000001\"}}";
         // "0.000858" has no entry: its reply is empty.
         q["116.00700"] = quoteReply("\"-\"", "00700");
         // The US quotes name an industry: only the one reached through a unify link keeps it.
-        q["105.AAPL"] = quoteReply("189.25", "AAPL", "消费电子");
+        q["105.AAPL"] = quoteReply("189.25", "AAPL", "消费电子", "0.75");
         q["105.MSFT"] = quoteReply("402.5", "MSFT", "软件开发");
         q["1.600036"] = quoteReply("35.5", "600036");
-        q["0.300750"] = quoteReply("200.25", "300750", "电池");
-        q["116.02331"] = quoteReply("45.5", "02331", "-");
+        q["0.300750"] = quoteReply("200.25", "300750", "电池", "2.5");
+        q["116.02331"] = quoteReply("45.5", "02331", "-", "\"-\"");
         q["105.AMZN"] = quoteReply("178.75", "AMZN", "互联网电商");
         q[".12345"] = quoteReply("7.5", "12345");
         return q;
@@ -386,6 +390,7 @@ struct LinkRecordCase {
     std::string code;
     float price;
     std::string industry;  // UTF-8
+    std::optional<double> change;
 };
 
 TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
@@ -394,15 +399,16 @@ TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
     ASSERT_TRUE(scraper.fetchFund("300001"));
     scraper.parseHoldings();
     const std::vector<LinkRecordCase> expected = {
-        {"贵州茅台", "{B}/sh600519.html", "600519", 1688.5F, "白酒Ⅱ"},
-        {"平安银行", "{B}/sz000001.html", "000001", 10.5F, ""},
-        {"腾讯控股", "{B}/hk/00700.html", "00700", 0.0F, ""},
-        {"苹果", "{B}/us/AAPL.html", "AAPL", 189.25F, ""},  // priced through its page
-        {"微软", "/us/MSFT.html", "MSFT", 402.5F, ""},      // the same
-        {"招商银行", "//{H}/unify/r/1.600036", "600036", 35.5F, ""},
-        {"宁德时代", "//{H}/unify/r/0.300750", "300750", 200.25F, "电池"},
-        {"李宁", "//{H}/unify/r/116.02331", "02331", 45.5F, ""},  // the quote says "-"
-        {"亚马逊", "//{H}/unify/r/105.AMZN", "AMZN", 178.75F, "互联网电商"},
+        {"贵州茅台", "{B}/sh600519.html", "600519", 1688.5F, "白酒Ⅱ", -1.23},
+        {"平安银行", "{B}/sz000001.html", "000001", 10.5F, "", std::nullopt},
+        {"腾讯控股", "{B}/hk/00700.html", "00700", 0.0F, "", std::nullopt},
+        // Priced through its page: no industry, but the change is the quote's as for any stock.
+        {"苹果", "{B}/us/AAPL.html", "AAPL", 189.25F, "", 0.75},
+        {"微软", "/us/MSFT.html", "MSFT", 402.5F, "", std::nullopt},
+        {"招商银行", "//{H}/unify/r/1.600036", "600036", 35.5F, "", std::nullopt},
+        {"宁德时代", "//{H}/unify/r/0.300750", "300750", 200.25F, "电池", 2.5},
+        {"李宁", "//{H}/unify/r/116.02331", "02331", 45.5F, "", std::nullopt},  // the quote says "-" twice
+        {"亚马逊", "//{H}/unify/r/105.AMZN", "AMZN", 178.75F, "互联网电商", std::nullopt},
     };
     const RecordList& h = scraper.holdings();
     ASSERT_EQ(h.size(), expected.size());
@@ -412,6 +418,7 @@ TEST_F(FundScraperTest, ParseHoldingsPricesEveryLinkForm)
         EXPECT_EQ(h[i].code, expected[i].code) << expected[i].link;
         EXPECT_EQ(h[i].price, expected[i].price) << expected[i].link;
         EXPECT_EQ(h[i].industry, gbk(expected[i].industry)) << expected[i].link;
+        EXPECT_EQ(h[i].change, expected[i].change) << expected[i].link;
         EXPECT_EQ(h[i].ratio, static_cast<float>(i + 1));
     }
     EXPECT_EQ(requestedSecids(),
@@ -583,6 +590,61 @@ TEST(QuoteReply, TheIndustryBesideThePriceReadAsBefore)
     for (const auto& c : cases) {
         const std::string reply = text::utf8ToGbk(c.reply);
         EXPECT_EQ(text::gbkToUtf8(industryOfQuoteReply(reply)), c.industry) << c.name;
+        EXPECT_EQ(priceOfQuoteReply(reply), c.price) << c.name;
+    }
+}
+
+struct ChangeReplyCase {
+    const char* name;
+    std::string reply;
+    std::optional<double> change;
+    float price;
+};
+
+TEST(QuoteReply, TheChangeTodayReadFromItsOwnMemberAndThePriceAsBefore)
+{
+    const std::string rest = ",\"f57\":\"600519\",\"f58\":\"贵州茅台\",\"f127\":\"白酒Ⅱ\"";
+    const auto after = [&rest](const std::string& member) {
+        return "{\"data\":{\"f43\":12.34" + rest + member + "}}";
+    };
+    const std::vector<ChangeReplyCase> cases = {
+        {"present, after f127", after(",\"f170\":1.23"), 1.23, 12.34F},
+        {"negative", after(",\"f170\":-4.56"), -4.56, 12.34F},
+        {"zero", after(",\"f170\":0"), 0.0, 12.34F},
+        {"zero with decimals", after(",\"f170\":0.00"), 0.0, 12.34F},
+        {"a suspended stock's \"-\"", after(",\"f170\":\"-\""), std::nullopt, 12.34F},
+        {"absent", after(""), std::nullopt, 12.34F},
+        {"empty", after(",\"f170\":"), std::nullopt, 12.34F},
+        {"empty, another member behind", after(",\"f170\":,\"f1\":2"), std::nullopt, 12.34F},
+        {"beyond a double", after(",\"f170\":1e999"), std::nullopt, 12.34F},
+        {"beyond a day's move", after(",\"f170\":150"), std::nullopt, 12.34F},
+        {"just beyond", after(",\"f170\":-100.01"), std::nullopt, 12.34F},
+        {"a whole fall", after(",\"f170\":-100"), -100.0, 12.34F},
+        {"exponent form", after(",\"f170\":1.5e1"), 15.0, 12.34F},
+        {"small exponent", after(",\"f170\":-2E-2"), -0.02, 12.34F},
+        {"before f43", "{\"data\":{\"f170\":-0.87,\"f43\":12.34" + rest + "}}", -0.87, 12.34F},
+        {"between f43 and f57", "{\"data\":{\"f43\":12.34,\"f170\":2.5" + rest + "}}", 2.5, 12.34F},
+        {"blanks around the colon", after(",\"f170\" :\t3.21 "), 3.21, 12.34F},
+        {"null", after(",\"f170\":null"), std::nullopt, 12.34F},
+        {"a number written as text", after(",\"f170\":\"1.5\""), std::nullopt, 12.34F},
+        {"a leading zero", after(",\"f170\":01.5"), std::nullopt, 12.34F},
+        {"a leading plus", after(",\"f170\":+1.5"), std::nullopt, 12.34F},
+        {"a point without digits", after(",\"f170\":1."), std::nullopt, 12.34F},
+        {"letters behind the digits", after(",\"f170\":1.5x"), std::nullopt, 12.34F},
+        {"infinity spelled out", after(",\"f170\":inf"), std::nullopt, 12.34F},
+        {"cut off behind the digits", "{\"data\":{\"f43\":12.34" + rest + ",\"f170\":1.2", std::nullopt,
+         12.34F},
+        {"a longer member name", after(",\"f1700\":1.5"), std::nullopt, 12.34F},
+        {"the member inside another text", after(",\"f14\":\"x\\\"f170\\\":5\""), std::nullopt, 12.34F},
+        {"the price \"-\" and a change", "{\"data\":{\"f43\":\"-\"" + rest + ",\"f170\":1.1}}", 1.1, 0.0F},
+        {"the price \"-\" and \"-\"", "{\"data\":{\"f43\":\"-\"" + rest + ",\"f170\":\"-\"}}", std::nullopt,
+         0.0F},
+        {"no data", "{\"rc\":0,\"data\":null}", std::nullopt, 0.0F},
+        {"an empty reply", "", std::nullopt, 0.0F},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = text::utf8ToGbk(c.reply);
+        EXPECT_EQ(changeOfQuoteReply(reply), c.change) << c.name;
         EXPECT_EQ(priceOfQuoteReply(reply), c.price) << c.name;
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ ExpectedScrape expectedScrape(const Fund& fund, const SiteData& data, const std:
         const bool pricedThroughPage = stock.isUs() && fund.links == LinkStyle::Page;
         if (stock.industry != "-" && !pricedThroughPage)
             record.industry = text::utf8ToGbk(stock.industry);
+        if (!stock.change.empty() && stock.change != "-")
+            record.change = std::strtod(stock.change.c_str(), nullptr);
         expected.records.push_back(std::move(record));
     }
     return expected;
@@ -188,6 +191,29 @@ TEST_F(SampleSiteTest, QuoteReplyNamesTheIndustryWhenAskedFor)
         }
         EXPECT_EQ(notAsked.find("\"f127\""), std::string::npos) << secid;
         EXPECT_EQ(priceOfQuoteReply(asked), priceOfQuoteReply(notAsked)) << secid;
+    }
+}
+
+TEST_F(SampleSiteTest, QuoteReplyGivesTheChangeLastWhenAskedFor)
+{
+    for (const Stock& stock : siteData().stocks) {
+        const std::string secid = stock.market + "." + stock.code;
+        const std::string query = "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=";
+        const std::string asked = fetchText(url(query + "f43,f57,f58,f127,f170&secid=" + secid));
+        const std::string before = fetchText(url(query + "f43,f57,f58,f127&secid=" + secid));
+        if (stock.change.empty()) {
+            EXPECT_EQ(asked, before) << secid;
+            continue;
+        }
+        // The reply asked without f170 is the one asked with it, less the member at its end.
+        const std::string member = ",\"f170\":" + (stock.change == "-" ? "\"-\"" : stock.change);
+        EXPECT_EQ(asked, before.substr(0, before.size() - 2) + member + "}}") << secid;
+        EXPECT_EQ(changeOfQuoteReply(asked), stock.change == "-"
+                                                 ? std::nullopt
+                                                 : std::optional(std::strtod(stock.change.c_str(), nullptr)))
+            << secid;
+        EXPECT_EQ(priceOfQuoteReply(asked), priceOfQuoteReply(before)) << secid;
+        EXPECT_EQ(industryOfQuoteReply(asked), industryOfQuoteReply(before)) << secid;
     }
 }
 
@@ -320,6 +346,17 @@ TEST(SampleSiteData, CoversEveryCase)
     EXPECT_TRUE(dashIndustry);
     EXPECT_TRUE(noIndustry);
     EXPECT_GE(heldByIndustry["白酒Ⅱ"], 5);
+    // Held stocks that rose and fell today, one suspended ("-") and one whose quote has no change at all.
+    std::set<std::string> changes;
+    for (const Stock& s : data.stocks) {
+        if (!fundsHolding.contains(s.market + "." + s.code))
+            continue;
+        changes.insert(s.change.empty()            ? "none"
+                       : s.change == "-"           ? "-"
+                       : s.change.starts_with('-') ? "fell"
+                                                   : "rose");
+    }
+    EXPECT_EQ(changes, (std::set<std::string>{"none", "-", "fell", "rose"}));
 }
 
 TEST(SampleSiteData, LinksHaveTheShapesTheScraperKnows)
@@ -386,7 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDataCase{"NameNeedsEscaping", "stocks.tsv", "1\t600519\t贵州\"茅台\t1\n", "stocks.tsv:1"},
         BrokenDataCase{"IndustryNeedsEscaping", "stocks.tsv", "1\t600519\t贵州茅台\t1\t白\\酒\n",
                        "stocks.tsv:1"},
-        BrokenDataCase{"TooManyFields", "stocks.tsv", "1\t600519\t贵州茅台\t1\t白酒Ⅱ\tx\n", "stocks.tsv:1"},
+        BrokenDataCase{"TooManyFields", "stocks.tsv", "1\t600519\t贵州茅台\t1\t白酒Ⅱ\t1.5\tx\n",
+                       "stocks.tsv:1"},
+        BrokenDataCase{"ChangeNotANumber", "stocks.tsv", "\n1\t600519\t贵州茅台\t1\t\t+1.5\n",
+                       "stocks.tsv:2"},
         BrokenDataCase{"FundCodeNotSixDigits", "funds.tsv", "05827\tX\tpage\tnormal\n", "funds.tsv:1"},
         BrokenDataCase{"UnknownLinkStyle", "funds.tsv", "005827\tX\tframe\tnormal\n", "funds.tsv:1"},
         BrokenDataCase{"UnknownStock", "holdings.tsv", "005827\t0.600519\t9.85%\n", "holdings.tsv:1"},

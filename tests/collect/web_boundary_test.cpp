@@ -370,7 +370,8 @@ TEST_F(HostilePageTest, TheRunShowsCappedCleanFiniteRowsAndSendsNothingItShouldN
     // whose query has exactly the four keys of the service.
     std::multiset<std::string> paths;
     std::multiset<std::string> secids;
-    const std::string prefix = "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=";
+    const std::string prefix =
+        "ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127,f170&secid=";
     for (const testing::ReceivedRequest& request : server.requests()) {
         paths.insert(request.path);
         if (request.path != kQuotePath)

@@ -9,9 +9,12 @@ the sample site's data says it must hold. Then it presses "价格▼" and checks
 double-clicks the first row and checks the address the fake browser was handed, opens 我的持仓穿透 from the
 context menu, types an amount for the first fund and checks the table by industry that 复制表格 copies
 (the clipboard is read with xclip; wine hands its clipboard to X), opens 持仓变化 and checks one fund's
-新进 and 退出 in the stocks 复制表格 copies, opens the About window and checks the page its 捐助 link
-hands the browser (the one shipped with the program), presses ★ once, closes the window like a window
-manager does and checks that 配置.ini holds the new theme.
+新进 and 退出 in the stocks 复制表格 copies, opens 今日估算 and checks the first fund's 前十大贡献 and the
+total line of what 复制表格 copies against the changes the sample site's quotes give, opens the About window
+and checks the page its 捐助 link hands the browser (the one shipped with the program), imports a CSV of
+holdings through 导入持仓…, runs the analysis from the codes it put in the box and checks the export and the
+look-through's table by industry against the imported amounts, presses ★ once, closes the window like a
+window manager does and checks that 配置.ini holds the new theme and the imported codes and amounts.
 
 Usage: e2e_run.py BUILD_DIR SOURCE_DIR [ARTIFACT_DIR] [--all-funds] [--wine=RUNNER] [--site=PROGRAM]
                   [--installed=PROGRAM]
@@ -38,6 +41,10 @@ import xwindow  # noqa: E402
 # The look-through step types this many yuan for the first fund, whose rows are plain.
 LOOK_THROUGH_YUAN = 10000
 CODES = ["481010", "002264", "481010", "", "0022645", "110011", "005827", "161005", "163402", "000083"]
+# What the import step's CSV holds: code, then name and yuan held (whole hundreds, so every stock's share
+# of them is whole fen). The names carry digits and brackets, as real ones do.
+IMPORTED = {"005827": ("易方达蓝筹精选混合", 12300), "161725": ("招商中证白酒指数(LOF)A", 8000),
+            "000083": ("汇添富消费行业混合", 5000)}
 
 
 def free_port():
@@ -147,6 +154,35 @@ def export_list(left, top, folder, artifacts, shot):
     return written[-1]
 
 
+def clipboard_lines():
+    """The clipboard's text as lines (read with xclip: wine hands its clipboard to X), none when empty."""
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
+    return result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+
+
+def check_industry_copy(window, want, shot, when):
+    """Shows the table by industry of the open 我的持仓穿透, saves the screen as shot, presses 复制表格,
+    checks that what it copied begins with the lines want, and closes the window."""
+    # Ctrl+Tab shows the other table, 按行业, and leaves the keyboard on the tabs; Tab goes on to the
+    # table, Tab again to 复制表格, which Space presses.
+    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
+    time.sleep(0.3)
+    subprocess.run(["import", "-window", "root", str(shot)])
+    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
+    copied = []
+
+    def copied_want():
+        nonlocal copied
+        copied = clipboard_lines()
+        return copied[:len(want)] == want
+
+    if not wait_until(copied_want, 10):
+        fail(f"{when}复制表格 on the table by industry gave {copied[:len(want)]}, not {want}")
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
+        fail("我的持仓穿透 stayed open after it was asked to close")
+
+
 def check_industry_table(left, top, data, artifacts):
     """Opens 我的持仓穿透 from the list's context menu on the selected row, types an amount for the
     first fund (its field has the keyboard, its text selected, when the window opens), shows the table
@@ -162,26 +198,8 @@ def check_industry_table(left, top, data, artifacts):
     if xwindow.wait_for_focus("^我的持仓穿透$", 10) is None:
         fail("我的持仓穿透 never took the keyboard focus")
     xwindow.xdotool("type", "--delay", "20", str(LOOK_THROUGH_YUAN))
-    # Ctrl+Tab shows the other table, 按行业, and leaves the keyboard on the tabs; Tab goes on to the
-    # table, Tab again to 复制表格, which Space presses.
-    xwindow.xdotool("key", "--delay", "80", "ctrl+Tab")
-    time.sleep(0.3)
-    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-lookthrough.png")])
-    xwindow.xdotool("key", "--delay", "80", "Tab", "Tab", "space")
     want = expected_export.expected_industry_lines(data, CODES[0], LOOK_THROUGH_YUAN)
-    copied = []
-
-    def clipboard_lines():
-        nonlocal copied
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        copied = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
-        return copied[:len(want)] == want
-
-    if not wait_until(clipboard_lines, 10):
-        fail(f"复制表格 on the table by industry gave {copied[:len(want)]}, not {want}")
-    xwindow.request_close(window, os.environ["DISPLAY"])
-    if not wait_until(lambda: not xwindow.find_windows("^我的持仓穿透$"), 10):
-        fail("我的持仓穿透 stayed open after it was asked to close")
+    check_industry_copy(window, want, artifacts / "e2e-lookthrough.png", "")
 
 
 def check_holdings_change(left, top, artifacts):
@@ -205,8 +223,7 @@ def check_holdings_change(left, top, artifacts):
         nonlocal lines
         xwindow.xdotool("key", "space")
         time.sleep(0.3)
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
-        lines = result.stdout.decode("utf-8", "replace").splitlines() if result.returncode == 0 else []
+        lines = clipboard_lines()
         fund = [line.split("\t") for line in lines if line.startswith("481010\t")]
         # 163402's latest quarter is the first of its year: it is compared with the year before's last.
         first_quarter = [line.split("\t") for line in lines if line.startswith("163402\t")]
@@ -221,6 +238,102 @@ def check_holdings_change(left, top, artifacts):
     xwindow.request_close(window, os.environ["DISPLAY"])
     if not wait_until(lambda: not xwindow.find_windows("^持仓变化$"), 10):
         fail("持仓变化 stayed open after it was asked to close")
+
+
+def check_today_estimate(left, top, data, artifacts):
+    """Opens 今日估算 from the list's context menu, copies its table with 复制表格 (which has the keyboard
+    when the window opens) and checks the first fund's 前十大贡献 and the total line against the changes
+    of the sample site's data: only the first fund has an amount, the one the look-through step typed."""
+    xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+    xwindow.xdotool("click", "3")
+    time.sleep(0.5)
+    # 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…, 今日估算…: the fifth entry.
+    xwindow.xdotool("key", "--delay", "80", "Down", "Down", "Down", "Down", "Down", "Return")
+    window = xwindow.wait_for_window("^今日估算$", 10)
+    if window is None:
+        fail("the context menu's fifth entry did not open 今日估算")
+    if xwindow.wait_for_focus("^今日估算$", 10) is None:
+        fail("今日估算 never took the keyboard focus")
+    contribution, total = expected_export.expected_today(data, CODES[0], LOOK_THROUGH_YUAN)
+    lines = []
+
+    def copied_the_estimate():
+        nonlocal lines
+        xwindow.xdotool("key", "space")
+        time.sleep(0.3)
+        lines = clipboard_lines()
+        fund = [line.split("\t") for line in lines if line.startswith(CODES[0] + "\t")]
+        return (len(fund) == 1 and len(fund[0]) == 7 and fund[0][3] == contribution and lines and
+                lines[-1] == total)
+
+    if not wait_until(copied_the_estimate, 10, interval=0.5):
+        fail(f"复制表格 in 今日估算 gave {lines}, without {CODES[0]}'s 前十大贡献 {contribution} or the total "
+             f"line {total!r}")
+    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-today.png")])
+    xwindow.request_close(window, os.environ["DISPLAY"])
+    if not wait_until(lambda: not xwindow.find_windows("^今日估算$"), 10):
+        fail("今日估算 stayed open after it was asked to close")
+
+
+def check_import(left, top, data, exports, artifacts, work, wine):
+    """Empties the code box, imports a CSV as a spreadsheet on a Chinese Windows saves it (GBK, a header
+    naming the amount's column behind another number, amounts with thousands commas in quotes) through
+    导入持仓… and its 打开… dialog, confirms the preview with Enter, runs the analysis from the codes the
+    import put in the box, checks the export of that run, and copies the look-through's table by
+    industry: its shares of the total check the total of the imported amounts."""
+    # Under wine the name is typed in ASCII: keys for Chinese characters do not reach the Windows program.
+    csv = work / ("holdings.csv" if wine else "持仓.csv")
+    lines = ["基金代码,基金名称,持有份额,持有金额(元)"]
+    lines += [f'{code},{name},1000.00,"{yuan:,}.00"' for code, (name, yuan) in IMPORTED.items()]
+    csv.write_bytes(("\r\n".join(lines) + "\r\n").encode("gbk"))
+
+    click(left + 24 + 64, top + 112 + 100)  # into 编辑框_代码
+    xwindow.xdotool("key", "--delay", "80", "ctrl+a", "BackSpace")
+    click(left + 24 + 64, top + 592 + 14)  # 导入持仓…
+    if xwindow.wait_for_focus("^导入持仓$", 10) is None:
+        fail("导入持仓… did not open its window with the keyboard on it")
+    # 粘贴 has the keyboard; Tab reaches 打开…, which Space presses.
+    xwindow.xdotool("key", "--delay", "80", "Tab", "space")
+    if xwindow.wait_for_focus("^打开持仓$", 10) is None:
+        fail("打开… did not open the file dialog")
+    # Wine shows this machine's root as drive Z:, where the Windows program finds the file.
+    xwindow.xdotool("type", "--delay", "20", "Z:" + str(csv).replace("/", "\\") if wine else str(csv))
+    xwindow.xdotool("key", "Return")
+    if not wait_until(lambda: not xwindow.find_windows("^打开持仓$"), 10):
+        fail("the file dialog stayed open after Enter")
+    # Without a window manager nobody hands the keyboard back when the dialog goes: a click on the
+    # window's summary line (which takes no input) does.
+    importer = xwindow.find_windows("^导入持仓$")
+    if not importer:
+        fail("the import window closed with the file dialog")
+    import_left, import_top, _, _ = xwindow.geometry(importer[0])
+    click(import_left + 300, import_top + 51)
+    if xwindow.wait_for_focus("^导入持仓$", 10) is None:
+        fail("the import window did not take the keyboard back")
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", str(artifacts / "e2e-import-preview.png")])
+    xwindow.xdotool("key", "Return")  # 确定, the default button
+    if not wait_until(lambda: not xwindow.find_windows("^导入持仓$"), 10):
+        fail("Enter did not confirm the import")
+
+    codes = list(IMPORTED)
+    click(left + 24 + 64, top + 546 + 20)  # press and release over 分析
+    written = export_list(left, top, exports, artifacts, None)
+    problems = expected_export.compare(written.read_bytes(), data, codes)
+    shutil.copy(written, artifacts / "e2e-export-imported.txt")
+    written.unlink()
+    if problems:
+        fail("after the import: " + "; ".join(problems))
+
+    xwindow.xdotool("mousemove", str(left + 176 + 60), str(top + 56 + 10))
+    xwindow.xdotool("click", "3")
+    time.sleep(0.5)
+    xwindow.xdotool("key", "--delay", "80", "Down", "Down", "Down", "Return")  # 我的持仓穿透…
+    window = xwindow.wait_for_window("^我的持仓穿透$", 10)
+    if window is None or xwindow.wait_for_focus("^我的持仓穿透$", 10) is None:
+        fail("the context menu's third entry did not open 我的持仓穿透 after the import")
+    want = expected_export.expected_industry_lines_for(data, {code: yuan for code, (_, yuan) in IMPORTED.items()})
+    check_industry_copy(window, want, artifacts / "e2e-import-lookthrough.png", "after the import, ")
 
 
 def main():
@@ -323,7 +436,12 @@ def main():
         if codes is CODES:
             check_industry_table(left, top, data, artifacts)
             check_holdings_change(left, top, artifacts)
-            checked += ["the table by industry", "持仓变化"]
+            check_today_estimate(left, top, data, artifacts)
+            checked += ["the table by industry", "持仓变化", "今日估算"]
+
+        if codes is CODES:
+            check_import(left, top, data, exports, artifacts, work, bool(options.get("wine")))
+            checked += ["the import and its look-through"]
 
         if not options.get("wine"):
             # The About window's 捐助 link opens the page that ships with the program, from the program's
@@ -356,6 +474,10 @@ def main():
         text = settings.read_bytes()
         if "颜色=3".encode("gbk") not in text or f"基金网址=http://127.0.0.1:{port}/".encode("gbk") not in text:
             fail(f"配置.ini after ★ and closing: {text!r}")
+        if "the import and its look-through" in checked:
+            saved = [f"代码={','.join(IMPORTED)}"] + [f"{code}={yuan}" for code, (_, yuan) in IMPORTED.items()]
+            if any(line.encode("gbk") not in text for line in saved):
+                fail(f"配置.ini after the import and closing lacks {saved}: {text!r}")
         print(f"E2E PASSED: {', '.join(checked)} and 配置.ini as expected; artefacts in", artifacts)
     except E2EFailure as failure:
         # What the screen showed when it went wrong, for whoever reads the CI log.

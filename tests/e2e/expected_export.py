@@ -146,36 +146,45 @@ def industries(data):
 
 
 def expected_industry_lines(data, fund_code, yuan):
-    """The copied table by industry when only fund_code has an amount (whole yuan): per industry the
-    money of its stocks (yuan x percentage / 100, exact to the fen here), its share of the amount and its
-    stock count, largest first, then by name, the stocks without an industry last as 未分类. Built only
-    for a fund whose rows are plain (every percentage cell ends in "%", every row titled) and an amount
-    that makes every stock's money whole fen, so that no rounding rule is mirrored here."""
+    """The copied table by industry when only fund_code has an amount (whole yuan); see
+    expected_industry_lines_for."""
+    return expected_industry_lines_for(data, {fund_code: yuan})
+
+
+def expected_industry_lines_for(data, amounts):
+    """The copied table by industry for the amounts held (fund code to whole yuan): per industry the
+    money of its stocks (yuan x percentage / 100 summed over the funds, exact to the fen here), its share
+    of the total of the amounts and its stock count, largest first, then by name, the stocks without an
+    industry last as 未分类. Built only for funds whose rows are plain (every percentage cell ends in "%",
+    every row titled) and amounts that make every stock's money whole fen, so that no rounding rule is
+    mirrored here."""
     data = pathlib.Path(data)
     stocks, funds = load(data)
     named = industries(data)
-    holdings = funds[fund_code]["holdings"][:10]
-    if any(not has_title or not cell.endswith("%") for _secid, cell, has_title in holdings):
-        raise ValueError(f"fund {fund_code} has rows that are not plain")
     totals = {}
-    counts = {}
-    for secid, cell, _has_title in holdings:
-        hundredths = decimal.Decimal(cell[:-1]) * 100
-        if hundredths != int(hundredths) or yuan * int(hundredths) % 100:
-            raise ValueError(f"{yuan} yuan at {cell} is no whole number of fen")
-        fen = yuan * int(hundredths) // 100
-        industry = named.get(stocks[secid][0], "")
-        totals[industry] = totals.get(industry, 0) + fen
-        counts[industry] = counts.get(industry, 0) + 1
+    stocks_of = {}
+    for fund_code, yuan in amounts.items():
+        holdings = funds[fund_code]["holdings"][:10]
+        if any(not has_title or not cell.endswith("%") for _secid, cell, has_title in holdings):
+            raise ValueError(f"fund {fund_code} has rows that are not plain")
+        for secid, cell, _has_title in holdings:
+            hundredths = decimal.Decimal(cell[:-1]) * 100
+            if hundredths != int(hundredths) or yuan * int(hundredths) % 100:
+                raise ValueError(f"{yuan} yuan at {cell} is no whole number of fen")
+            fen = yuan * int(hundredths) // 100
+            industry = named.get(stocks[secid][0], "")
+            totals[industry] = totals.get(industry, 0) + fen
+            # The merged list holds a stock once, whichever funds hold it: it counts once.
+            stocks_of.setdefault(industry, set()).add(stocks[secid][1])
     order = sorted((i for i in totals if i), key=lambda i: (-totals[i], i.encode("gbk")))
     order += [""] if "" in totals else []
-    whole = yuan * 100
+    whole = sum(amounts.values()) * 100
     lines = ["行业\t我的金额（元）\t占总额\t股票数"]
     for industry in order:
         fen = totals[industry]
         basis = (fen * 10000 + whole // 2) // whole
         lines.append(f"{industry or '未分类'}\t{fen // 100}.{fen % 100:02d}\t{basis // 100}.{basis % 100:02d}%"
-                     f"\t{counts[industry]}")
+                     f"\t{len(stocks_of[industry])}")
     return lines
 
 
@@ -219,3 +228,47 @@ def compare(written, data, codes, order="count"):
         extra = [g.decode("gbk", "replace") for g in lines if g not in want]
         problems.append(f"rows differ; missing {missing}, unexpected {extra}")
     return problems
+
+
+def changes(data):
+    """The change today each stock's quote gives (f170), in percent as an exact decimal, by stock code;
+    none for a suspended stock ("-") or a quote without the member."""
+    found = {}
+    for fields in _rows(pathlib.Path(data) / "stocks.tsv"):
+        if len(fields) > 5 and fields[5] != "-":
+            found[fields[1]] = decimal.Decimal(fields[5])
+    return found
+
+
+def _half_away(value):
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_UP))
+
+
+def _hundredths(units):
+    sign = "-" if units < 0 else ""
+    units = abs(units)
+    return f"{sign}{units // 100}.{units % 100:02d}"
+
+
+def expected_today(data, fund_code, yuan):
+    """What 今日估算 copies for fund_code when it alone holds an amount (whole yuan): its 前十大贡献 cell,
+    Σ(holding x change) / 100 in percent with two decimals and a sign, and the total line, whose estimate is
+    yuan x that contribution / 100 rounded once to the fen (half away from zero). Built from the data files
+    only, for a fund whose rows are plain, as expected_industry_lines is."""
+    data = pathlib.Path(data)
+    stocks, funds = load(data)
+    moved = changes(data)
+    holdings = funds[fund_code]["holdings"][:10]
+    if any(not has_title or not cell.endswith("%") for _secid, cell, has_title in holdings):
+        raise ValueError(f"fund {fund_code} has rows that are not plain")
+    weighted = decimal.Decimal(0)
+    for secid, cell, _has_title in holdings:
+        change = moved.get(stocks[secid][0])
+        if change is not None:
+            weighted += decimal.Decimal(cell[:-1]) * change
+    # In hundredths of a percent of the fund, Σ(holding x change) / 100 is Σ(holding x change) itself.
+    basis = _half_away(weighted)
+    contribution = ("+" if basis > 0 else "") + _hundredths(basis) + "%"
+    fen = _half_away(decimal.Decimal(yuan * 100) * weighted / 10000)
+    money = ("+" if fen > 0 else "") + _hundredths(fen)
+    return contribution, f"合计\t\t\t\t\t{yuan}.00\t{money}"

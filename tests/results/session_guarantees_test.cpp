@@ -102,6 +102,47 @@ TEST_F(SessionGuarantees, ARefillQueuedBeforeARunLeavesTheListEmptyUntilTheRunsR
                                                   row("600036", "招商银行", "35.12", "2.5", "1")}));
 }
 
+TEST_F(SessionGuarantees, QuotesAskedAgainReachTheListOnlyForTheirOwnRun)
+{
+    runToEnd("481010");
+    const AnalysisSession::RunResult first = session->lastRunResult();
+    EXPECT_EQ(first.run, 1U);
+    const std::vector<CellRow> shownBefore = display.rows;
+    ASSERT_EQ(shownBefore.size(), 3U);
+
+    // 贵州茅台 answered with a new price and change; 宁德时代's quote was refused and keeps its price.
+    collect::RefreshedQuotes quotes;
+    quotes["1.600519"] = collect::Quote{1900.5F, {}, collect::ReplyState::Received, 2.5};
+    quotes["0.300750"] = collect::Quote{0.0F, {}, collect::ReplyState::Refused, std::nullopt};
+    const auto taken = first.quotesTaken + 90s;
+    ASSERT_TRUE(session->applyQuotes(first.run, quotes, taken));
+    session->waitForWorkers();
+    ui.drain();
+    std::vector<CellRow> expected = shownBefore;
+    for (CellRow& cells : expected)
+        if (cells[0] == "600519")
+            cells[2] = "1900.5";
+    EXPECT_EQ(display.rows, expected) << "the rows keep their places; only 贵州茅台's price changed";
+    const AnalysisSession::RunResult after = session->lastRunResult();
+    EXPECT_EQ(after.run, first.run);
+    EXPECT_EQ(after.quotesTaken, taken);
+    for (const collect::HoldingRecord& record : after.table)
+        EXPECT_EQ(record.change, record.code == "600519" ? std::optional<double>(2.5) : std::nullopt)
+            << record.code;
+
+    // Quotes of a table a later run replaced are refused, and so are quotes while a run is under way.
+    runToEnd("002264");
+    EXPECT_EQ(session->lastRunResult().run, 2U);
+    EXPECT_FALSE(session->applyQuotes(first.run, quotes, taken));
+    ASSERT_TRUE(session->startAnalysis("900001"));
+    ASSERT_TRUE(held.waitUntilRequested());
+    EXPECT_FALSE(session->applyQuotes(2U, quotes, taken));
+    held.release();
+    session->waitForWorkers();
+    ui.drain();
+    EXPECT_EQ(session->lastRunResult().table[0].price, 1800.5F) << "900001's 贵州茅台 as the site prices it";
+}
+
 // How the session goes away while its tasks still wait in the UI thread's queue.
 enum class Ending { Shutdown, Destruction };
 

@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvelle::shell {
 namespace {
@@ -42,6 +44,43 @@ TEST(IniBlanks, AroundNamesAndValuesAsEverywhereElse)
         EXPECT_EQ(findIniValue(c.text, gbk("设置"), gbk("颜色")), c.value) << c.name;
         EXPECT_EQ(withIniValue(c.text, gbk("设置"), gbk("颜色"), "5"), c.afterWriting5) << c.name;
     }
+}
+
+TEST(IniSections, ListedAndRemovedWholeKeepingEveryOtherByte)
+{
+    const std::string text =
+        gbk("; 头\r\n[设置]\r\n颜色=1\r\n[组合:a]\r\n代码=1\r\n; 注释\r\n[网络]\n x = 2 \n"
+            "[组合:A]\r\n代码=2\r\n[尾]");
+    EXPECT_EQ(findIniSections(text),
+              (std::vector<std::string>{gbk("设置"), gbk("组合:a"), gbk("网络"), gbk("尾")}));
+    struct Case {
+        const char* name;
+        std::string removed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"every section of the name, with its comments", withoutIniSection(text, gbk("组合:A")),
+         gbk("; 头\r\n[设置]\r\n颜色=1\r\n[网络]\n x = 2 \n[尾]")},
+        {"the last one, without a final line break", withoutIniSection(text, gbk("尾")),
+         gbk("; 头\r\n[设置]\r\n颜色=1\r\n[组合:a]\r\n代码=1\r\n; 注释\r\n[网络]\n x = 2 "
+             "\n[组合:A]\r\n代码=2\r\n")},
+        {"a section the text lacks", withoutIniSection(text, gbk("无")), text},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::gbkToUtf8(c.removed), text::gbkToUtf8(c.expected)) << c.name;
+}
+
+TEST(IniEntries, ListedAndRemovedByKey)
+{
+    const std::string text = gbk("[持有金额]\r\n481010=1\r\n; 留\r\n002264 = \"2\" \r\n481010=9\r\n[其他]\r\n"
+                                 "481010=3\r\n[持有金额]\r\n110011=4\r\n");
+    EXPECT_EQ(findIniEntries(text, gbk("持有金额")),
+              (std::vector<std::pair<std::string, std::string>>{{"481010", "1"}, {"002264", "2"}}))
+        << "the first section of the name, each key once";
+    EXPECT_EQ(text::gbkToUtf8(withoutIniKeys(text, gbk("持有金额"), {"481010", "110011"})),
+              "[持有金额]\r\n; 留\r\n002264 = \"2\" \r\n[其他]\r\n481010=3\r\n[持有金额]\r\n110011=4\r\n")
+        << "every entry of the keys in the first section; other sections untouched";
+    EXPECT_TRUE(findIniEntries(text, gbk("无")).empty());
 }
 
 }  // namespace

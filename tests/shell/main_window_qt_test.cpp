@@ -6,6 +6,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -41,6 +42,9 @@ const ControlLayout kLabels[] = {
     {"标签_导出", {528, 554, 64, 32}, "导出", 19, false},
     {"标签_颜色切换", {611, 554, 32, 32}, "★", 0, false},
     {"标签_关于", {654, 549, 80, 40}, "关于", 19, false},
+    {"标签_导入持仓", {24, 592, 128, 28}, "导入持仓…", 16, false},
+    {"标签_另存为", {24, 86, 70, 22}, "另存为…", 14, false},
+    {"标签_删除", {98, 86, 54, 22}, "删除", 14, false},
 };
 
 // Whether the font the label really gets can draw every character of text (no empty boxes).
@@ -94,11 +98,14 @@ TEST(MainWindowLayout, TypedAccessorsReachTheNamedControls)
         {window.ratioLabel(), "标签_持仓比例"},       {window.repeatCountLabel(), "标签_重复次数"},
         {window.analyseLabel(), "标签_分析"},         {window.progressLabel(), "标签_进度"},
         {window.exportLabel(), "标签_导出"},          {window.themeLabel(), "标签_颜色切换"},
-        {window.aboutLabel(), "标签_关于"},
+        {window.aboutLabel(), "标签_关于"},           {window.importLabel(), "标签_导入持仓"},
+        {window.saveAsLabel(), "标签_另存为"},        {window.deleteLabel(), "标签_删除"},
     };
     for (const auto& [label, name] : labels)
         EXPECT_EQ(label->objectName(), QString::fromUtf8(name));
     EXPECT_EQ(window.codeBox(), window.findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框_代码")));
+    EXPECT_EQ(window.portfolioChooser(), window.findChild<QComboBox*>(QString::fromUtf8("组合框_组合")));
+    EXPECT_EQ(window.portfolioChooser()->geometry(), QRect(24, 56, 128, 26)) << "above the code box";
     EXPECT_EQ(window.resultsList(), window.findChild<QTreeView*>(QString::fromUtf8("超级列表框1")));
 }
 
@@ -107,7 +114,7 @@ TEST(MainWindowLayout, CodeBoxIsABoldMultiLineEditHoldingTheSampleCodes)
     MainWindow window;
     QPlainTextEdit* box = window.codeBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->geometry(), QRect(24, 56, 128, 480));
+    EXPECT_EQ(box->geometry(), QRect(24, 112, 128, 424));
     EXPECT_EQ(box->font().pixelSize(), 20);
     EXPECT_TRUE(box->font().bold());
     EXPECT_EQ(editBoxText(box), "481010\r\n002264");

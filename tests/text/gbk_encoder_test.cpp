@@ -1,6 +1,7 @@
 // The GBK encoder against the piecewise iconv conversion it replaced, byte for byte: every code point,
 // bodies with invalid UTF-8, byte-order marks and characters GBK lacks right beside the page markers, the
 // fuzz corpora, every page the sample site serves, and threads learning the same characters at once.
+#include "platform/utf8_sequence.h"
 #include "tests/support/hex_dump.h"
 #include "text/charset.h"
 #include "text/gbk_encoder.h"
@@ -36,21 +37,7 @@ std::string throughIconv(std::string_view utf8)
 std::string utf8Of(char32_t codePoint)
 {
     std::string out;
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    platform::utf8::appendCodePoint(out, codePoint);
     return out;
 }
 
@@ -181,9 +168,9 @@ TEST(GbkEncoder, EverySampleSitePageAsIconvGivesIt)
         paths.push_back("/" + fund.code + ".html");
     for (const samplesite::Stock& stock : data->stocks) {
         paths.push_back(samplesite::stockPagePath(stock));
-        paths.push_back(
-            "/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&fields=f43,f57,f58,f127&secid=" +
-            stock.market + "." + stock.code);
+        paths.push_back("/api/qt/stock/get?ut=3e9b0c71d2a84f56b1e07c9d4a2f6e83&fltt=2&"
+                        "fields=f43,f57,f58,f127,f170&secid=" +
+                        stock.market + "." + stock.code);
     }
     for (const std::string& path : paths) {
         const collect::FetchResult page = collect::httpGet(server.baseUrl() + path);

@@ -175,24 +175,59 @@ TEST(LookThrough, WeighsTheHandComputedThreeFundTable)
     EXPECT_EQ(result.coveredBasis, 1561);
     EXPECT_FALSE(result.tooLarge);
 
-    EXPECT_EQ(lookThroughCells(result.rows[0]),
-              (std::vector<std::string>{"600519", gbk("贵州茅台"), "5614.01", "9.00%", "2"}));
+    EXPECT_EQ(
+        lookThroughCells(result.rows[0]),
+        (std::vector<std::string>{"600519", gbk("贵州茅台"), "5614.01", "9.00%", "2", gbk("—"), gbk("—")}));
     EXPECT_EQ(totalText(result), gbk("持有金额合计 62345.67 元"));
     EXPECT_EQ(coverageText(result), gbk("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
-    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
-                                               "600519\t贵州茅台\t5614.01\t9.00%\t2\n"
-                                               "300750\t宁德时代\t2125.00\t3.41%\t1\n"
-                                               "600036\t招商银行\t1125.00\t1.80%\t1\n"
-                                               "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
+    EXPECT_EQ(lookThroughCopyText(result),
+              gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"
+                  "600519\t贵州茅台\t5614.01\t9.00%\t2\t—\t—\n"
+                  "300750\t宁德时代\t2125.00\t3.41%\t1\t—\t—\n"
+                  "600036\t招商银行\t1125.00\t1.80%\t1\t—\t—\n"
+                  "00700\t腾讯控股\t865.43\t1.39%\t1\t—\t—\n"));
 }
 
 TEST(LookThrough, CopiedFormulaLikeCodesAndNamesArePastedAsText)
 {
     LookThrough result;
     result.rows = {{"=1+2", "-5+6", 100, 5000, 1}, {"600519", "@x", 100, 5000, 1}};
-    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
-                                               "'=1+2\t'-5+6\t1.00\t50.00%\t1\n"
-                                               "600519\t'@x\t1.00\t50.00%\t1\n"));
+    EXPECT_EQ(lookThroughCopyText(result),
+              gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"
+                  "'=1+2\t'-5+6\t1.00\t50.00%\t1\t—\t—\n"
+                  "600519\t'@x\t1.00\t50.00%\t1\t—\t—\n"));
+}
+
+// The same table on a day when 贵州茅台 fell 1.23 %, 宁德时代 rose 2.50 %, 腾讯控股 fell 0.40 % and
+// 招商银行 was suspended. By hand, in fen:
+//   贵州茅台  5 000 000 × 9.87% × −1.23% + 1 234 567 × 5.5% × −1.23% = −6070.05 − 835.1845755 → −6905
+//   宁德时代  5 000 000 × 4.25% × 2.50% = 5312.5 → 5313 (half a fen up)
+//   腾讯控股  1 234 567 × 7.01% × −0.40% = −346.1725868 → −346
+TEST(LookThrough, TodaysChangeOfTheMoneyInEachStock)
+{
+    RecordList table = threeFundTable();
+    table[0].change = -1.23;
+    table[1].change = 2.50;
+    table[2].change = -0.40;
+    const std::map<std::string, Fen> amounts{{"000001", 5'000'000}, {"000002", 1'234'567}, {"000003", 0}};
+    const LookThrough result = lookThrough(table, amounts);
+    ASSERT_EQ(result.rows.size(), 4U);
+    EXPECT_EQ(result.rows[0].changeMicro, -1'230'000);
+    EXPECT_EQ(result.rows[0].moneyChange, -6'905);
+    EXPECT_EQ(result.rows[1].moneyChange, 5'313);
+    EXPECT_EQ(result.rows[2].code, "600036");
+    EXPECT_EQ(result.rows[2].changeMicro, std::nullopt);
+    EXPECT_EQ(result.rows[2].moneyChange, std::nullopt);
+    EXPECT_EQ(result.rows[3].moneyChange, -346);
+    // The amounts and shares are what they were without the changes.
+    EXPECT_EQ(result.rows[0].amount, 561'401);
+    EXPECT_EQ(result.covered, 972'944);
+    EXPECT_EQ(lookThroughCopyText(result),
+              gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"
+                  "600519\t贵州茅台\t5614.01\t9.00%\t2\t-1.23%\t-69.05\n"
+                  "300750\t宁德时代\t2125.00\t3.41%\t1\t+2.50%\t+53.13\n"
+                  "600036\t招商银行\t1125.00\t1.80%\t1\t—\t—\n"
+                  "00700\t腾讯控股\t865.43\t1.39%\t1\t-0.40%\t-3.46\n"));
 }
 
 TEST(LookThrough, NoAmountsReachNoStock)
@@ -202,7 +237,8 @@ TEST(LookThrough, NoAmountsReachNoStock)
     EXPECT_EQ(result.total, 0);
     EXPECT_EQ(totalText(result), gbk("持有金额合计 0.00 元"));
     EXPECT_EQ(coverageText(result), gbk("前十大持仓覆盖 0.00 元")) << "no share of nothing";
-    EXPECT_EQ(lookThroughCopyText(result), gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"));
+    EXPECT_EQ(lookThroughCopyText(result),
+              gbk("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"));
 }
 
 TEST(LookThrough, RoundsEachStockOnceHalfAFenUp)

@@ -10,6 +10,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
+#include "tests/support/table_widget_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_directory.h"
 #include "windows/widgets/lookthrough_chart.h"
@@ -59,16 +60,7 @@ std::string fileText(const char* utf8)
     return gbk(utf8);
 }
 
-std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
-{
-    std::vector<std::vector<QString>> texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
-    }
-    return texts;
-}
+using testing::tableTexts;
 
 collect::HoldingRecord stock(const char* code, const char* utf8Name, std::vector<collect::FundShare> sources)
 {
@@ -221,12 +213,13 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(second->text(), q("12345.67")) << "a finished amount shows as it is saved";
     EXPECT_FALSE(second->property("invalid").toBool());
 
-    EXPECT_EQ(tableTexts(table), (std::vector<std::vector<QString>>{
-                                     {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2")},
-                                     {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1")},
-                                     {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1")},
-                                     {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1")},
-                                 }));
+    EXPECT_EQ(tableTexts(table),
+              (std::vector<std::vector<QString>>{
+                  {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2"), q("—"), q("—")},
+                  {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1"), q("—"), q("—")},
+                  {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1"), q("—"), q("—")},
+              }));
     EXPECT_EQ(child<QLabel>(*window, "标签_持有合计")->text(), q("持有金额合计 62345.67 元"));
     EXPECT_EQ(child<QLabel>(*window, "标签_前十大覆盖")->text(),
               q("前十大持仓覆盖 9729.44 元，占总额 15.61%"));
@@ -238,11 +231,12 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     QPushButton* copy = child<QPushButton>(*window, "按钮_复制表格");
     ASSERT_TRUE(copy->isEnabled());
     QTest::mouseClick(copy, Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(), q("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\n"
-                                                   "600519\t贵州茅台\t5614.01\t9.00%\t2\n"
-                                                   "300750\t宁德时代\t2125.00\t3.41%\t1\n"
-                                                   "600036\t招商银行\t1125.00\t1.80%\t1\n"
-                                                   "00700\t腾讯控股\t865.43\t1.39%\t1\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              q("股票代码\t股票名称\t我的金额（元）\t占总额\t持有基金数\t今日涨跌\t今日变动（元）\n"
+                "600519\t贵州茅台\t5614.01\t9.00%\t2\t—\t—\n"
+                "300750\t宁德时代\t2125.00\t3.41%\t1\t—\t—\n"
+                "600036\t招商银行\t1125.00\t1.80%\t1\t—\t—\n"
+                "00700\t腾讯控股\t865.43\t1.39%\t1\t—\t—\n"));
 
     // The next window over the same funds starts from what was saved.
     window.reset();
@@ -250,6 +244,27 @@ TEST_F(LookThroughWindowTest, TypedAmountsWeighTheTableAndAreSavedKeepingTheRest
     EXPECT_EQ(field(*window, "000001")->text(), q("50000"));
     EXPECT_EQ(field(*window, "000002")->text(), q("12345.67"));
     EXPECT_EQ(child<QTableWidget>(*window, "表格_持仓穿透")->rowCount(), 4);
+}
+
+TEST_F(LookThroughWindowTest, TheTableByStockShowsTodaysChangeAndWhatItDidToTheMoney)
+{
+    // The core's hand-computed day: 贵州茅台 −1.23 %, 宁德时代 +2.50 %, 腾讯控股 −0.40 %, 招商银行 suspended.
+    writeFileBytes(m_file, fileText("[持有金额]\r\n000001=50000\r\n000002=12345.67\r\n"));
+    results::AnalysisSession::RunResult run = threeFundRun();
+    run.table[0].change = -1.23;
+    run.table[1].change = 2.50;
+    run.table[2].change = -0.40;
+    auto window = open(std::move(run));
+    const auto* table = child<QTableWidget>(*window, "表格_持仓穿透");
+    EXPECT_EQ(table->horizontalHeaderItem(5)->text(), q("今日涨跌"));
+    EXPECT_EQ(table->horizontalHeaderItem(6)->text(), q("今日变动（元）"));
+    EXPECT_EQ(tableTexts(table),
+              (std::vector<std::vector<QString>>{
+                  {q("600519"), q("贵州茅台"), q("5614.01"), q("9.00%"), q("2"), q("-1.23%"), q("-69.05")},
+                  {q("300750"), q("宁德时代"), q("2125.00"), q("3.41%"), q("1"), q("+2.50%"), q("+53.13")},
+                  {q("600036"), q("招商银行"), q("1125.00"), q("1.80%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("865.43"), q("1.39%"), q("1"), q("-0.40%"), q("-3.46")},
+              }));
 }
 
 TEST_F(LookThroughWindowTest, TheTabByIndustryFollowsTheAmountsAndIsCopiedWhenShown)
@@ -387,7 +402,11 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     ASSERT_GT(grown.width(), 0);
     ASSERT_GT(grown.height(), 0);
     EXPECT_GT(chart->width(), chartWidth);
-    EXPECT_GT(stocks->width(), tableSize.width());
+    // The chart takes the growth until it is as wide as the tables; a screen that gave less (wine's
+    // 1280 px) leaves the tables as they were.
+    if (grown.width() > tableSize.width() - chartWidth + 4) {
+        EXPECT_GT(stocks->width(), tableSize.width());
+    }
     EXPECT_NEAR(chart->width() - chartWidth + stocks->width() - tableSize.width(), grown.width(), 2);
     EXPECT_GE(stocks->height() - tableSize.height(), grown.height() * 9 / 10);
     const QPushButton* closeButton = child<QPushButton>(*window, "按钮_关闭");
@@ -649,9 +668,9 @@ TEST_F(LookThroughFromTheMenuTest, OpensANonModalThemedWindowThatSavesWhenThePro
     // 481010 holds 贵州茅台 5.5%, 宁德时代 4.25% and 腾讯控股 3%.
     EXPECT_EQ(tableTexts(lookThrough->findChild<QTableWidget*>(q("表格_持仓穿透"))),
               (std::vector<std::vector<QString>>{
-                  {q("600519"), q("贵州茅台"), q("550.00"), q("5.50%"), q("1")},
-                  {q("300750"), q("宁德时代"), q("425.00"), q("4.25%"), q("1")},
-                  {q("00700"), q("腾讯控股"), q("300.00"), q("3.00%"), q("1")},
+                  {q("600519"), q("贵州茅台"), q("550.00"), q("5.50%"), q("1"), q("—"), q("—")},
+                  {q("300750"), q("宁德时代"), q("425.00"), q("4.25%"), q("1"), q("—"), q("—")},
+                  {q("00700"), q("腾讯控股"), q("300.00"), q("3.00%"), q("1"), q("—"), q("—")},
               }));
 
     // The ★ label repaints it with the main window.

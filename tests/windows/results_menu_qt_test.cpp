@@ -8,6 +8,7 @@
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
+#include "tests/support/table_widget_texts.h"
 #include "windows/overlap_texts.h"
 #include "windows/widgets/fund_holders_dialog.h"
 #include "windows/widgets/fund_overlap_window.h"
@@ -47,16 +48,7 @@ QString q(const char* utf8)
 using testing::testLimits;
 
 // A table's cell texts, row by row.
-std::vector<std::vector<QString>> tableTexts(const QTableWidget* table)
-{
-    std::vector<std::vector<QString>> texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        texts.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts.back().push_back(table->item(row, column) ? table->item(row, column)->text() : QString());
-    }
-    return texts;
-}
+using testing::tableTexts;
 
 // A model's display texts, row by row.
 std::vector<std::vector<QString>> modelTexts(const QTableView* view)
@@ -158,7 +150,7 @@ protected:
     {
         std::map<std::string, bool> enabled;
         for (const char* name : {"菜单项_持有基金", "菜单项_基金重合度", "菜单项_持仓穿透", "菜单项_持仓变化",
-                                 "菜单项_打开网页", "菜单项_复制"}) {
+                                 "菜单项_今日估算", "菜单项_打开网页", "菜单项_复制"}) {
             const QAction* action = entry(menu, name);
             enabled[name] = action != nullptr && action->isEnabled();
         }
@@ -175,17 +167,19 @@ TEST_F(ResultsMenuTest, BeforeAnyRunEveryEntryIsDisabled)
 {
     QMenu* menu = rightClick(-1);
     ASSERT_NE(menu, nullptr) << "a right-click on the list opens its menu";
-    EXPECT_EQ(menu->actions().size(), 7) << "six entries and a separator";
+    EXPECT_EQ(menu->actions().size(), 8) << "seven entries and a separator";
     EXPECT_EQ(entry(menu, "菜单项_持有基金")->text(), q("持有基金…"));
     EXPECT_EQ(entry(menu, "菜单项_基金重合度")->text(), q("基金重合度…"));
     EXPECT_EQ(entry(menu, "菜单项_持仓穿透")->text(), q("我的持仓穿透…"));
     EXPECT_EQ(entry(menu, "菜单项_持仓变化")->text(), q("持仓变化…"));
+    EXPECT_EQ(entry(menu, "菜单项_今日估算")->text(), q("今日估算…"));
     EXPECT_EQ(entry(menu, "菜单项_打开网页")->text(), q("打开网页"));
     EXPECT_EQ(entry(menu, "菜单项_复制")->text(), q("复制"));
     EXPECT_EQ(enabledEntries(menu), (std::map<std::string, bool>{{"菜单项_持有基金", false},
                                                                  {"菜单项_基金重合度", false},
                                                                  {"菜单项_持仓穿透", false},
                                                                  {"菜单项_持仓变化", false},
+                                                                 {"菜单项_今日估算", false},
                                                                  {"菜单项_打开网页", false},
                                                                  {"菜单项_复制", false}}));
     menu->close();
@@ -240,6 +234,7 @@ TEST_F(ResultsMenuTest, EntriesOfTheSelectedRow)
                                                                  {"菜单项_基金重合度", true},
                                                                  {"菜单项_持仓穿透", true},
                                                                  {"菜单项_持仓变化", true},
+                                                                 {"菜单项_今日估算", true},
                                                                  {"菜单项_打开网页", true},
                                                                  {"菜单项_复制", true}}));
 

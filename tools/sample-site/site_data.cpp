@@ -111,16 +111,22 @@ private:
     bool loadStocks(SiteData& data)
     {
         const std::string file = "stocks.tsv";
-        auto lines = read(file, 4, 5);
+        auto lines = read(file, 4, 6);
         if (!lines)
             return false;
         std::set<std::string> codes;
         for (const Line& line : *lines) {
             Stock stock{line.fields[0], line.fields[1], line.fields[2], line.fields[3]};
-            if (line.fields.size() == 5) {
+            // An empty industry field stands for none, so that a change can follow it.
+            if (line.fields.size() >= 5 && !line.fields[4].empty()) {
                 stock.industry = line.fields[4];
                 if (!validName(stock.industry))
-                    return fail(file, line.number, "an industry given is not empty and needs no escaping");
+                    return fail(file, line.number, "an industry given needs no escaping");
+            }
+            if (line.fields.size() == 6) {
+                stock.change = line.fields[5];
+                if (stock.change != "-" && !matches(stock.change, "-?[0-9]+(\\.[0-9]+)?"))
+                    return fail(file, line.number, "a change given must be a decimal number or \"-\"");
             }
             if (!validCode(stock.market, stock.code))
                 return fail(file, line.number, "unknown market or malformed code");

@@ -40,6 +40,9 @@ struct Stock {
     // The industry board as the quote service writes f127 (UTF-8): a name, "-" when the service says "-",
     // or empty when its reply has no f127 member at all.
     std::string industry{};
+    // The change today in percent as the quote service writes f170: a decimal number ("-1.23"), "-" for a
+    // suspended stock, or empty when its reply has no f170 member at all.
+    std::string change{};
 
     [[nodiscard]] bool isUs() const { return market == kNasdaq || market == kNewYork; }
 };

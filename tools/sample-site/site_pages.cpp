@@ -93,6 +93,8 @@ std::string quoteReply(const SiteData& data, std::string_view secid, std::string
         "\"data\":{\"f43\":" + price + ",\"f57\":\"" + stock->code + "\",\"f58\":\"" + stock->name + "\"";
     if (!stock->industry.empty() && asksFor(fields, "f127"))
         reply += ",\"f127\":\"" + stock->industry + "\"";
+    if (!stock->change.empty() && asksFor(fields, "f170"))
+        reply += ",\"f170\":" + (stock->change == "-" ? std::string("\"-\"") : stock->change);
     return reply + "}}";
 }
 

@@ -28,7 +28,8 @@ namespace corvelle::samplesite {
 // The quote service's JSON reply for a secid ("market.code"): data null unless both name a stock, as a
 // reply for a request without a market number must not hide a market the reader failed to find. The price
 // member f43 always comes before f57. The industry member f127 follows f58 when the request's fields
-// (comma-separated) ask for it and the stock has one.
+// (comma-separated) ask for it and the stock has one; the change member f170 comes last, likewise (a
+// suspended stock's as "-"). A request that asks for neither gets the same bytes as ever.
 [[nodiscard]] std::string quoteReply(const SiteData& data, std::string_view secid, std::string_view fields);
 
 }  // namespace corvelle::samplesite

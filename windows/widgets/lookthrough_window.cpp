@@ -59,9 +59,9 @@ constexpr unsigned int kInvalidFieldBackground = shell::packBgr(178, 34, 34);
 constexpr unsigned int kInvalidFieldText = shell::packBgr(255, 255, 255);
 
 constexpr std::array<int, 4> kFundColumnWidths{90, 250, 110, 170};
-constexpr std::array<int, 5> kStockColumnWidths{90, 170, 150, 95, 95};
-// As wide as the table by stock, the industry taking the room of code and name.
-constexpr std::array<int, 4> kIndustryColumnWidths{255, 150, 95, 100};
+constexpr std::array<int, 7> kStockColumnWidths{90, 170, 150, 95, 95, 85, 125};
+// As wide as the table by stock, the industry taking the room of code, name and today's columns.
+constexpr std::array<int, 4> kIndustryColumnWidths{465, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
 
 // The look-through's tables keep their columns' widths; the window says which column takes the room.
@@ -91,7 +91,8 @@ void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
 
 LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, WindowServices services,
                                      QWidget* parent)
-    : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_services(std::move(services))
+    : QWidget(parent, Qt::Window), m_table(std::move(run.table)), m_run(run.run),
+      m_services(std::move(services))
 {
     startTableWindow(*this, "窗口_持仓穿透", "我的持仓穿透", shell::layoutFont(kTextPixels));
 
@@ -332,6 +333,14 @@ void LookThroughWindow::recompute()
     m_copy->setEnabled(!m_lookThrough.rows.empty());
     m_chart->setBars(chartBars(m_lookThrough));
     m_saveImage->setEnabled(!m_lookThrough.rows.empty());
+}
+
+void LookThroughWindow::takeQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                                   std::chrono::system_clock::time_point)
+{
+    if (run != m_run || collect::applyQuotes(m_table, quotes) == 0)
+        return;
+    recompute();
 }
 
 void LookThroughWindow::showHint()

@@ -44,7 +44,7 @@ class LookThroughChart;
 // Beside all this, the chart of the same money (LookThroughChart, in a scroll area "滚动区_图表"). The room
 // an enlarged window gains goes to the tables and the chart; 保存图片 writes the chart as a PNG file, and
 // says so when that fails.
-class LookThroughWindow final : public QWidget, public ThemedWindow {
+class LookThroughWindow final : public QWidget, public ThemedWindow, public QuoteFollower {
     Q_OBJECT
 
 public:
@@ -57,6 +57,10 @@ public:
 
     // Paints the window in a theme's colours, as the main window is painted.
     void applyTheme(std::int32_t theme) override;
+    // Takes quotes asked again for its run's table (by 今日估算's 刷新行情): the table by stock shows the new
+    // changes and what they did to the money.
+    void takeQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                    std::chrono::system_clock::time_point taken) override;
     // Writes the amounts changed since the last save; false when that failed (the window says why).
     bool saveChanges();
 
@@ -87,6 +91,7 @@ private:
     void copyTable();
 
     collect::RecordList m_table;
+    std::uint64_t m_run = 0;
     WindowServices m_services;
     std::vector<FundLine> m_lines;
     LookThrough m_lookThrough;

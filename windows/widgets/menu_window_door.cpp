@@ -57,6 +57,14 @@ void applyThemeToMenuWindows(const QWidget& owner, std::int32_t theme)
             themed->applyTheme(theme);
 }
 
+void handQuotesToMenuWindows(const QWidget& owner, std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                             std::chrono::system_clock::time_point taken)
+{
+    for (QWidget* open : openMenuWindows(owner))
+        if (auto* follower = dynamic_cast<QuoteFollower*>(open))
+            follower->takeQuotes(run, quotes, taken);
+}
+
 void closeMenuWindows(const QWidget& owner)
 {
     for (QWidget* open : openMenuWindows(owner))

@@ -1,7 +1,10 @@
 // The one way the results menu's windows open, and what the program asks of every open one: a theme to
-// paint in, and closing when the program ends.
+// paint in, newer quotes to show, and closing when the program ends.
 #pragma once
 
+#include "collect/quote_refresh.h"
+
+#include <chrono>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -21,6 +24,20 @@ protected:
     ~ThemedWindow() = default;
     ThemedWindow(const ThemedWindow&) = default;
     ThemedWindow& operator=(const ThemedWindow&) = default;
+};
+
+// A menu window that shows the prices of one run's table, and takes newer quotes of it.
+class QuoteFollower {
+public:
+    // Quotes asked again for the table of run, taken at taken; a window over another run ignores them.
+    virtual void takeQuotes(std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                            std::chrono::system_clock::time_point taken) = 0;
+
+protected:
+    QuoteFollower() = default;
+    ~QuoteFollower() = default;
+    QuoteFollower(const QuoteFollower&) = default;
+    QuoteFollower& operator=(const QuoteFollower&) = default;
 };
 
 // How a window comes up.
@@ -52,6 +69,10 @@ template <typename Make> auto openMenuWindow(QWidget& owner, Opening opening, Ma
 
 // Paints every open menu window of owner that follows the theme.
 void applyThemeToMenuWindows(const QWidget& owner, std::int32_t theme);
+
+// Hands quotes asked again for the table of run to every open menu window of owner that follows them.
+void handQuotesToMenuWindows(const QWidget& owner, std::uint64_t run, const collect::RefreshedQuotes& quotes,
+                             std::chrono::system_clock::time_point taken);
 
 // Closes every open menu window of owner, as at the program's end: each saves what it holds or stops its
 // requests as it closes.

@@ -58,7 +58,12 @@ void ResultsController::applyTheme(std::int32_t theme)
 void ResultsController::shutdown()
 {
     m_session.shutdown();
-    closeMenuWindows(m_window);
+    closeMenuWindows();
+}
+
+void ResultsController::closeMenuWindows()
+{
+    windows::closeMenuWindows(m_window);
 }
 
 }  // namespace corvelle::windows

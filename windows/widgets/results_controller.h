@@ -47,6 +47,11 @@ public:
     // joins its worker as they close.
     void shutdown();
 
+    // Closes the windows opened from the list's menu, as shutdown does: before the amounts they weigh
+    // change under them (another portfolio, an import), 我的持仓穿透 saving what was typed into the
+    // portfolio it was typed for.
+    void closeMenuWindows();
+
 private:
     shell::MainWindow& m_window;
     results::QtUiDispatcher m_dispatcher;

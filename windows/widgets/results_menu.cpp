@@ -14,6 +14,7 @@
 #include "windows/widgets/holdings_change_window.h"
 #include "windows/widgets/lookthrough_window.h"
 #include "windows/widgets/menu_window_door.h"
+#include "windows/widgets/today_window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -75,7 +76,7 @@ results::CellRow selectedCells(const QAbstractItemView* list)
 
 }  // namespace
 
-QMenu* makeResultsMenu(shell::MainWindow& window, const results::AnalysisSession& session, QObject& context,
+QMenu* makeResultsMenu(shell::MainWindow& window, results::AnalysisSession& session, QObject& context,
                        ResultsServices services)
 {
     const QAbstractItemView* list = window.resultsList();
@@ -94,9 +95,12 @@ QMenu* makeResultsMenu(shell::MainWindow& window, const results::AnalysisSession
              [&window, &session] { showFundOverlap(window, session); });
     addEntry(menu, "菜单项_持仓穿透", "我的持仓穿透…", hasOverlap, context,
              [&window, &session, windows = services.windows] { showLookThrough(window, session, windows); });
-    addEntry(menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
+    addEntry(
+        menu, "菜单项_持仓变化", "持仓变化…", hasOverlap, context,
+        [&window, &session, windows = services.windows] { showHoldingsChange(window, session, windows); });
+    addEntry(menu, "菜单项_今日估算", "今日估算…", hasOverlap, context,
              [&window, &session, windows = std::move(services.windows)] {
-                 showHoldingsChange(window, session, windows);
+                 showTodayEstimate(window, session, windows);
              });
     menu->addSeparator();
     addEntry(menu, "菜单项_打开网页", "打开网页", selectedLinkOpens(list, session), context,
@@ -148,6 +152,24 @@ void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSessio
     openMenuWindow(window, Opening::OneOfItsKind, [&] {
         return new HoldingsChangeWindow(run, session.addresses(), session.limits(), services, &window);
     });
+}
+
+void showTodayEstimate(shell::MainWindow& window, results::AnalysisSession& session,
+                       const WindowServices& services)
+{
+    results::AnalysisSession::RunResult run = session.lastRunResult();
+    if (!anyFundYieldedHoldings(run.funds))
+        return;
+    // The window is closed (and its refresh stopped) before the session goes: the program's shutdown
+    // closes the menu windows right after stopping the session.
+    QuoteService quotes{session.addresses(), session.limits(),
+                        [&session, &window](std::uint64_t taken, const collect::RefreshedQuotes& refreshed,
+                                            std::chrono::system_clock::time_point at) {
+                            (void)session.applyQuotes(taken, refreshed, at);
+                            handQuotesToMenuWindows(window, taken, refreshed, at);
+                        }};
+    openMenuWindow(window, Opening::OneOfItsKind,
+                   [&] { return new TodayWindow(std::move(run), services, std::move(quotes), &window); });
 }
 
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard)

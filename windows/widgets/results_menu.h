@@ -1,5 +1,5 @@
-// The results list's context menu: 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…, 打开网页 and 复制, and
-// what each entry does.
+// The results list's context menu: 持有基金…, 基金重合度…, 我的持仓穿透…, 持仓变化…, 今日估算…, 打开网页
+// and 复制, and what each entry does.
 #pragma once
 
 #include "results/analysis_session.h"
@@ -22,9 +22,9 @@ namespace corvelle::windows {
 // with nothing to show are disabled (no selected row, a row the table no longer has in that place, no
 // run yet). Its entries act through context, so they stop when context goes away; session must live
 // until then. objectNames: the menu "菜单_结果列表", the entries "菜单项_持有基金", "菜单项_基金重合度",
-// "菜单项_持仓穿透", "菜单项_持仓变化", "菜单项_打开网页", "菜单项_复制". 打开网页 opens through services'
-// browser, 复制 copies to services' clipboard, and the windows get services' window part.
-[[nodiscard]] QMenu* makeResultsMenu(shell::MainWindow& window, const results::AnalysisSession& session,
+// "菜单项_持仓穿透", "菜单项_持仓变化", "菜单项_今日估算", "菜单项_打开网页", "菜单项_复制". 打开网页 opens
+// through services' browser, 复制 copies to services' clipboard, and the windows get services' window part.
+[[nodiscard]] QMenu* makeResultsMenu(shell::MainWindow& window, results::AnalysisSession& session,
                                      QObject& context, ResultsServices services = {});
 
 // The selected row's record and the facts of the run's funds, when the table still holds the rows the
@@ -47,6 +47,12 @@ void showLookThrough(shell::MainWindow& window, const results::AnalysisSession& 
 // theme changes and closed (stopping its requests) when the program ends.
 void showHoldingsChange(shell::MainWindow& window, const results::AnalysisSession& session,
                         const WindowServices& services);
+// The 今日估算 window over the last run, non-modal and replacing an open one like the others; it reads the
+// amounts as services say and is repainted when the theme changes. Its 刷新行情 asks the session's quote
+// service, and what comes updates the session's table (the list's prices) and the open 我的持仓穿透 window;
+// it stops when the program ends.
+void showTodayEstimate(shell::MainWindow& window, results::AnalysisSession& session,
+                       const WindowServices& services);
 // The selected row's five cell texts, TAB between them, as clipboard's text; nothing without a clipboard.
 void copySelectedRow(const QAbstractItemView* list, QClipboard* clipboard);
 

@@ -1,5 +1,5 @@
-// The theme's colours on a window of tables in tabs (我的持仓穿透, 持仓变化): one palette for the window
-// and its fields, and the tabs' labels in the buttons' text colour.
+// The theme's colours on a window of tables (今日估算), and on one of tables in tabs (我的持仓穿透,
+// 持仓变化): one palette for the window and its fields, and the tabs' labels in the buttons' text colour.
 #pragma once
 
 #include "shell/theme_colours.h"
@@ -14,7 +14,8 @@
 
 namespace corvelle::windows {
 
-inline void applyTabbedWindowTheme(QWidget& window, QTabBar& tabs, std::int32_t theme)
+// Paints window and its fields in the theme's colours; the palette it was given.
+inline QPalette applyTableWindowTheme(QWidget& window, std::int32_t theme)
 {
     const shell::ThemeColours colours = shell::themeColours(theme);
     QPalette palette = window.palette();
@@ -42,6 +43,13 @@ inline void applyTabbedWindowTheme(QWidget& window, QTabBar& tabs, std::int32_t 
     greyed(QPalette::Text, QPalette::Base);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    return palette;
+}
+
+inline void applyTabbedWindowTheme(QWidget& window, QTabBar& tabs, std::int32_t theme)
+{
+    const shell::ThemeColours colours = shell::themeColours(theme);
+    QPalette palette = applyTableWindowTheme(window, theme);
     // Tabs are drawn in the buttons' colours, so their labels take the buttons' text colour: the caption
     // colour reads poorly on a tab in some themes.
     palette.setColor(QPalette::Active, QPalette::WindowText, shell::colourFromBgr(colours.buttonText));

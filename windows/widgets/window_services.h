@@ -3,6 +3,7 @@
 
 #include "shell/widgets/windowing.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,8 @@ struct WindowServices {
     // Asks where to save the chart, as the export asks for its file: the path (UTF-8) with ".png", or the
     // empty text when cancelled. None: saving is cancelled.
     std::function<std::string(QWidget* owner)> askImagePath{};
+    // What time it is, for how old quotes are; none: the system's clock.
+    std::function<std::chrono::system_clock::time_point()> clock{};
 
     // Where 配置.ini is now; the empty text without settingsPath.
     [[nodiscard]] std::string settingsFile() const { return settingsPath ? settingsPath() : std::string(); }
