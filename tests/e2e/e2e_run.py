@@ -154,6 +154,15 @@ def export_list(left, top, folder, artifacts, shot):
     return written[-1]
 
 
+def paste_into_focus(text):
+    """Puts text on the clipboard with xclip (which stays behind to serve it) and pastes it with Ctrl+V."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    if not wait_until(lambda: clipboard_lines() == [text], 5, interval=0.1):
+        fail(f"the clipboard did not take {text!r}")
+    xwindow.xdotool("key", "--delay", "80", "ctrl+a", "ctrl+v")
+
+
 def clipboard_lines():
     """The clipboard's text as lines (read with xclip: wine hands its clipboard to X), none when empty."""
     result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True)
@@ -297,7 +306,13 @@ def check_import(left, top, data, exports, artifacts, work, wine):
     if xwindow.wait_for_focus("^打开持仓$", 10) is None:
         fail("打开… did not open the file dialog")
     # Wine shows this machine's root as drive Z:, where the Windows program finds the file.
-    xwindow.xdotool("type", "--delay", "20", "Z:" + str(csv).replace("/", "\\") if wine else str(csv))
+    name = "Z:" + str(csv).replace("/", "\\") if wine else str(csv)
+    if wine:
+        xwindow.xdotool("type", "--delay", "20", name)
+    else:
+        # Pasted, not typed: xdotool types a character outside the keyboard map by remapping a spare key,
+        # and on a busy machine the program reads the key after the next remapping (持仓 came out 仓仓).
+        paste_into_focus(name)
     xwindow.xdotool("key", "Return")
     if not wait_until(lambda: not xwindow.find_windows("^打开持仓$"), 10):
         fail("the file dialog stayed open after Enter")
