@@ -7,6 +7,7 @@
 #include "shell/settings_file.h"
 #include "shell/theme_colours.h"
 #include "shell/widgets/main_window.h"
+#include "shell/widgets/window_placement.h"
 #include "shell/widgets/windowing.h"
 #include "tests/results/analysis_fixtures.h"
 #include "tests/results/results_qt_support.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -449,6 +451,34 @@ TEST_F(LookThroughWindowTest, TheChartFollowsAmountsThemeAndSizeAndIsSavedAsPng)
     fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(readFileBytes(readOnly), "kept");
 #endif
+}
+
+TEST_F(LookThroughWindowTest, OnAScreen1024PixelsWideTheTablesScrollSidewaysAndTheChartStaysWhole)
+{
+    auto window = open(threeFundIndustryRun());
+    type(field(*window, "000001"), q("10000"));
+    auto* stocks = child<QTableWidget>(*window, "表格_持仓穿透");
+    const auto* chart = child<LookThroughChart>(*window, "图表_持仓穿透");
+    const auto* chartArea = child<QWidget>(*window, "滚动区_图表");
+    EXPECT_LE(window->minimumWidth() + shell::kUsualWindowFrame.width(), 1024);
+
+    // Given the width it asks for, every column shows without scrolling.
+    window->resize(window->sizeHint());
+    QApplication::processEvents();
+    EXPECT_EQ(stocks->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(chartArea->width(), chart->minimumSizeHint().width());
+
+    // At its narrowest the tables give up the width: they scroll to their last column, and the chart
+    // keeps all of its own.
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    EXPECT_GE(chartArea->width(), chart->minimumSizeHint().width()) << "the chart is never cut off";
+    ASSERT_GT(stocks->horizontalScrollBar()->maximum(), 0);
+    stocks->horizontalScrollBar()->setValue(stocks->horizontalScrollBar()->maximum());
+    const int last = stocks->columnCount() - 1;
+    EXPECT_LE(stocks->columnViewportPosition(last) + stocks->columnWidth(last), stocks->viewport()->width())
+        << "scrolled to the end, the last column shows whole";
+    EXPECT_LE(chartArea->mapTo(window.get(), QPoint(chartArea->width(), 0)).x(), window->width());
 }
 
 TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)

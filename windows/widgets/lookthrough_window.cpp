@@ -63,6 +63,9 @@ constexpr std::array<int, 7> kStockColumnWidths{90, 170, 150, 95, 95, 85, 125};
 // As wide as the table by stock, the industry taking the room of code, name and today's columns.
 constexpr std::array<int, 4> kIndustryColumnWidths{465, 150, 95, 100};
 constexpr int kFundAmountColumn = 3;
+// How narrow the tables' column may get on a small screen (the tables then scroll sideways): narrow
+// enough that the window, chart beside, fits a screen 1024 pixels wide.
+constexpr int kNarrowestTables = 560;
 
 // The look-through's tables keep their columns' widths; the window says which column takes the room.
 QTableWidget* fixedColumnsTable(const char* objectName, const std::vector<std::string>& gbkTitles,
@@ -86,6 +89,26 @@ void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
     palette.setColor(QPalette::Text, shell::colourFromBgr(kInvalidFieldText));
     field->setPalette(palette);
 }
+
+// The column of tables, labels and buttons beside the chart. It asks for the tables' full width, and gets
+// it wherever the screen has room for it and the chart; on a narrower screen it gives up width down to
+// kNarrowestTables rather than push the chart off the screen.
+class TablesColumn final : public QWidget
+{
+public:
+    TablesColumn(int preferredWidth, QWidget* parent) : QWidget(parent), m_preferredWidth(preferredWidth)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QWidget::sizeHint().expandedTo(QSize(m_preferredWidth, 0));
+    }
+
+private:
+    int m_preferredWidth;
+};
 
 }  // namespace
 
@@ -148,7 +171,9 @@ LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, Wi
     }
     // Both tables as wide as each other, the fund names taking what the other columns leave.
     const int columnWidth = m_resultTable->minimumWidth();
-    m_fundsTable->setMinimumWidth(columnWidth);
+    const int narrowest = std::min(columnWidth, kNarrowestTables);
+    for (QTableWidget* table : {m_resultTable, m_industryTable, m_fundsTable})
+        table->setMinimumWidth(narrowest);
     m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     m_total = newTextLabel("标签_持有合计", this);
@@ -199,8 +224,10 @@ LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, Wi
     // An enlarged window widens the chart until it is as wide as the tables, then both alike, and gives its
     // height to the tables (the funds' as far as their rows need) and the chart.
     auto* columns = new QHBoxLayout(this);
-    auto* layout = new QVBoxLayout;
-    columns->addLayout(layout);
+    auto* tablesColumn = new TablesColumn(columnWidth, this);
+    auto* layout = new QVBoxLayout(tablesColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(tablesColumn);
     columns->addWidget(m_chartArea);
     layout->addWidget(explanation);
     layout->addWidget(m_fundsTable, 1);
@@ -212,7 +239,7 @@ LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, Wi
     layout->addWidget(m_saveFailure);
     layout->addLayout(buttons);
     for (QLabel* label : {explanation, m_hint, m_concentration, m_saveFailure})
-        label->setMinimumWidth(columnWidth);
+        label->setMinimumWidth(narrowest);
 
     recompute();
     showHint();
