@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -460,6 +461,10 @@ TEST_F(LookThroughWindowTest, OnAScreen1024PixelsWideTheTablesScrollSidewaysAndT
     auto* stocks = child<QTableWidget>(*window, "表格_持仓穿透");
     const auto* chart = child<LookThroughChart>(*window, "图表_持仓穿透");
     const auto* chartArea = child<QWidget>(*window, "滚动区_图表");
+    ASSERT_GT(stocks->rowCount(), 0);
+    // A stretched column gives way down to the header's smallest section, which Qt takes from the font's
+    // widest glyph: about 20 px with the desktop's fonts, far more with the offscreen plugin's.
+    stocks->horizontalHeader()->setMinimumSectionSize(20);
     EXPECT_LE(window->minimumWidth() + shell::kUsualWindowFrame.width(), 1024);
 
     // Given the width it asks for, every column shows without scrolling.
@@ -468,17 +473,24 @@ TEST_F(LookThroughWindowTest, OnAScreen1024PixelsWideTheTablesScrollSidewaysAndT
     EXPECT_EQ(stocks->horizontalScrollBar()->maximum(), 0);
     EXPECT_GE(chartArea->width(), chart->minimumSizeHint().width());
 
-    // At its narrowest the tables give up the width: they scroll to their last column, and the chart
-    // keeps all of its own.
-    window->resize(window->minimumSize());
-    QApplication::processEvents();
-    EXPECT_GE(chartArea->width(), chart->minimumSizeHint().width()) << "the chart is never cut off";
+    // Narrower, down to its narrowest, the tables give up the width: the stock names keep theirs, the
+    // tables scroll to their last column, and the chart keeps all of its own.
+    for (int width = window->sizeHint().width(); width >= window->minimumWidth(); width -= 4) {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+        for (int row = 0; row < stocks->rowCount(); ++row) {
+            const QString name = stocks->item(row, 1)->text();
+            ASSERT_LT(stocks->fontMetrics().horizontalAdvance(name), stocks->columnWidth(1))
+                << "at " << width << " px the name is squeezed: " << name.toStdString();
+        }
+        ASSERT_GE(chartArea->width(), chart->minimumSizeHint().width()) << "the chart is cut at " << width;
+        ASSERT_LE(chartArea->mapTo(window.get(), QPoint(chartArea->width(), 0)).x(), window->width());
+    }
     ASSERT_GT(stocks->horizontalScrollBar()->maximum(), 0);
     stocks->horizontalScrollBar()->setValue(stocks->horizontalScrollBar()->maximum());
     const int last = stocks->columnCount() - 1;
     EXPECT_LE(stocks->columnViewportPosition(last) + stocks->columnWidth(last), stocks->viewport()->width())
         << "scrolled to the end, the last column shows whole";
-    EXPECT_LE(chartArea->mapTo(window.get(), QPoint(chartArea->width(), 0)).x(), window->width());
 }
 
 TEST_F(LookThroughWindowTest, BadAmountsMarkTheFieldAndAreNeitherUsedNorSaved)

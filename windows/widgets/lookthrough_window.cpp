@@ -66,6 +66,8 @@ constexpr int kFundAmountColumn = 3;
 // How narrow the tables' column may get on a small screen (the tables then scroll sideways): narrow
 // enough that the window, chart beside, fits a screen 1024 pixels wide.
 constexpr int kNarrowestTables = 560;
+// The fund names and industries keep this much of their columns there; the stock names keep all of theirs.
+constexpr int kNarrowestNameColumn = 200;
 
 // The look-through's tables keep their columns' widths; the window says which column takes the room.
 QTableWidget* fixedColumnsTable(const char* objectName, const std::vector<std::string>& gbkTitles,
@@ -152,11 +154,11 @@ LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, Wi
     setColumnWidths(m_resultTable, kStockColumnWidths);
     // The tables start with room for a few rows and grow with the window, the names taking the width.
     m_resultTable->setMinimumSize(tableSizeFor(m_resultTable, kVisibleStocks, ScrollBarRoom::Vertical));
-    m_resultTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    stretchColumnDownTo(m_resultTable, 1, kStockColumnWidths[1]);
     m_industryTable = fixedColumnsTable("表格_行业穿透", industryColumnTitles(), m_tabs);
     setColumnWidths(m_industryTable, kIndustryColumnWidths);
     m_industryTable->setMinimumSize(m_resultTable->minimumSize());
-    m_industryTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    stretchColumnDownTo(m_industryTable, 0, kNarrowestNameColumn);
     m_tabs->addTab(m_resultTable, QString::fromUtf8("按股票"));
     m_tabs->addTab(m_industryTable, QString::fromUtf8("按行业"));
     // Ctrl+Tab turns to the other table from anywhere in the window, not only from inside the tabs, and
@@ -174,7 +176,7 @@ LookThroughWindow::LookThroughWindow(results::AnalysisSession::RunResult run, Wi
     const int narrowest = std::min(columnWidth, kNarrowestTables);
     for (QTableWidget* table : {m_resultTable, m_industryTable, m_fundsTable})
         table->setMinimumWidth(narrowest);
-    m_fundsTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    stretchColumnDownTo(m_fundsTable, 1, kNarrowestNameColumn);
 
     m_total = newTextLabel("标签_持有合计", this);
     m_coverage = newTextLabel("标签_前十大覆盖", this);

@@ -14,4 +14,9 @@ enum class ScrollBarRoom { None, Vertical };
 // table has at their own height, rows beyond its row count at the default row height.
 [[nodiscard]] QSize tableSizeFor(const QTableView* table, int rows, ScrollBarRoom room);
 
+// Lets column take the room the table's other columns leave, but never narrower than narrowest: a table
+// too narrow for that keeps the column at narrowest and scrolls sideways, instead of squeezing the column
+// to nothing.
+void stretchColumnDownTo(QTableView* table, int column, int narrowest);
+
 }  // namespace corvelle::windows
