@@ -318,10 +318,11 @@ def check_import(left, top, data, exports, artifacts, work, wine):
         fail("the file dialog stayed open after Enter")
     # Without a window manager nobody hands the keyboard back when the dialog goes: a click on the
     # window's summary line (which takes no input) does.
-    importer = xwindow.find_windows("^导入持仓$")
-    if not importer:
+    # Wine may take a moment to show the window again after its dialog has gone.
+    importer = xwindow.wait_for_window("^导入持仓$", 10)
+    if importer is None:
         fail("the import window closed with the file dialog")
-    import_left, import_top, _, _ = xwindow.geometry(importer[0])
+    import_left, import_top, _, _ = xwindow.geometry(importer)
     click(import_left + 300, import_top + 51)
     if xwindow.wait_for_focus("^导入持仓$", 10) is None:
         fail("the import window did not take the keyboard back")
