@@ -95,8 +95,7 @@ void markField(QLineEdit* field, bool invalid, const std::string& gbkReason)
 // The column of tables, labels and buttons beside the chart. It asks for the tables' full width, and gets
 // it wherever the screen has room for it and the chart; on a narrower screen it gives up width down to
 // kNarrowestTables rather than push the chart off the screen.
-class TablesColumn final : public QWidget
-{
+class TablesColumn final : public QWidget {
 public:
     TablesColumn(int preferredWidth, QWidget* parent) : QWidget(parent), m_preferredWidth(preferredWidth)
     {

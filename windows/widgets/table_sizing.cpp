@@ -14,8 +14,7 @@ namespace corvelle::windows {
 namespace {
 
 // Watches the table's viewport and switches the column between stretching and a fixed width as it resizes.
-class StretchDownTo final : public QObject
-{
+class StretchDownTo final : public QObject {
 public:
     StretchDownTo(QTableView* table, int column, int narrowest)
         : QObject(table), m_table(table), m_column(column), m_narrowest(narrowest)
